@@ -1,0 +1,65 @@
+#include "game/frame_target.h"
+
+#include "game/ad_overlay.h"
+#include "game/game.h"
+#include "platform/app/sdl_app.h"
+#include "platform/render/font.h"
+#include "platform/render/null_renderer.h"
+#include "platform/render/view.h"
+
+namespace game {
+
+// The same fallback the GL renderer uses, so headless text counts match.
+static constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+FrameTarget::FrameTarget() = default;
+FrameTarget::~FrameTarget() = default;
+
+bool FrameTarget::open(const Config& c, std::string& error) {
+    width_ = c.width;
+    height_ = c.height;
+    if (c.headless) {
+        null_ = std::make_unique<plat::NullRenderer>();
+        null_->resize(c.width, c.height);
+        font_ = std::make_shared<plat::Font>();
+        if (!font_->load(c.asset_dir + "/fonts/game.ttf") && !font_->load(kSystemFont)) font_.reset();
+        if (font_) null_->set_font(font_);
+        return true;
+    }
+    app_ = std::make_unique<plat::SdlApp>();
+    plat::AppConfig cfg;
+    cfg.width = c.width;
+    cfg.height = c.height;
+    cfg.gles = c.gles;
+    cfg.hidden = c.hidden;
+    cfg.vsync = c.vsync;
+    cfg.asset_root = c.asset_dir;
+    if (!app_->open(cfg)) {
+        error = app_->error();
+        app_.reset();
+        return false;
+    }
+    font_ = app_->gl_renderer().font();
+    return true;
+}
+
+plat::Renderer& FrameTarget::renderer() {
+    if (app_) return app_->renderer();
+    return *null_;
+}
+
+glm::vec2 FrameTarget::design_size() const {
+    if (app_) return app_->design_size();
+    return plat::design_view_size(width_, height_);
+}
+
+const plat::Font* FrameTarget::font() const { return font_ && font_->loaded() ? font_.get() : nullptr; }
+
+void FrameTarget::draw(Game& game, const AdOverlay& overlay) {
+    plat::RenderFrame f;
+    game.collect(f);
+    overlay.append(f.ui, f.design_size);
+    renderer().render(f);
+}
+
+}  // namespace game

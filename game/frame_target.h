@@ -1,0 +1,53 @@
+#pragma once
+// Where the game's frames are drawn: a window (hidden for scripts) with the
+// GL renderer, or the null renderer when headless, which still counts draw
+// calls. Both give the tree the same UI font, so text measures alike.
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+
+#include "platform/render/frame.h"
+
+namespace plat {
+class SdlApp;
+class Font;
+class NullRenderer;
+}  // namespace plat
+
+namespace game {
+
+class Game;
+class AdOverlay;
+
+class FrameTarget {
+public:
+    FrameTarget();
+    ~FrameTarget();
+
+    struct Config {
+        bool headless = false;
+        bool hidden = false;  // a window nobody sees: scripts
+        bool gles = false;
+        bool vsync = true;
+        int width = 1280, height = 720;
+        std::string asset_dir;  // shaders/ and fonts/
+    };
+    bool open(const Config& c, std::string& error);
+
+    plat::Renderer& renderer();
+    plat::SdlApp* app() { return app_.get(); }  // null when headless
+    bool real_pixels() const { return app_ != nullptr; }
+    glm::vec2 design_size() const;
+    const plat::Font* font() const;
+
+    // Collects the game's frame, lays the ad panel over it and renders it.
+    void draw(Game& game, const AdOverlay& overlay);
+
+private:
+    std::unique_ptr<plat::SdlApp> app_;
+    std::unique_ptr<plat::NullRenderer> null_;
+    std::shared_ptr<plat::Font> font_;
+    int width_ = 1280, height_ = 720;
+};
+
+}  // namespace game

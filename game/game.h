@@ -1,0 +1,78 @@
+#pragma once
+// The game as a whole: the app's services, the scene tree with G, S and the
+// game scene, and one frame of it. The window loop and the script runner
+// both drive the game through this.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/render/frame.h"
+#include "platform/scene/scene_tree.h"
+
+namespace plat {
+class ResourceLibrary;
+class TemplateLibrary;
+class Random;
+class Translation;
+class Mixer;
+class AdService;
+class SimulatedAdService;
+class Storage;
+}  // namespace plat
+
+namespace game {
+
+class Global;
+
+struct GameOptions {
+    bool headless = false;
+    std::string user_data;            // empty: the per-user preferences folder
+    std::optional<std::uint64_t> seed;
+    std::string lang;                 // empty: the system's language
+    std::string data_dir = CATRUN_SOURCE_DIR;   // scenes/, translations/, shaders/, materials/
+    std::string asset_dir = CATRUN_ASSET_DIR;   // generated sprites/, textures/, sounds/, fonts/
+    std::string ads = "simulated";    // "simulated" or "none"
+    bool audio_device = false;        // open a real sound device
+};
+
+class Game {
+public:
+    explicit Game(GameOptions o);
+    ~Game();
+
+    // Builds the tree and starts G, then S, then the game scene.
+    bool boot(std::string* error = nullptr);
+    // One frame of `real_dt` seconds: input, physics steps, frame steps, removals.
+    void frame(double real_dt);
+    // What the renderer draws this frame.
+    void collect(plat::RenderFrame& out);
+    // Saves the game state now (the app goes to the background or closes).
+    void save_now();
+
+    plat::SceneTree& tree() { return *tree_; }
+    plat::Node* main() const;
+    Global& G() const;
+    plat::Node* S() const;
+    plat::Random& random() { return *random_; }
+    plat::Storage& storage() { return *storage_; }
+    plat::SimulatedAdService* simulated_ads() { return simulated_ads_; }
+    plat::Mixer& mixer() { return *mixer_; }
+    const GameOptions& options() const { return opts_; }
+
+private:
+    GameOptions opts_;
+    std::unique_ptr<plat::ResourceLibrary> resources_;
+    std::unique_ptr<plat::TemplateLibrary> templates_;
+    std::unique_ptr<plat::Random> random_;
+    std::unique_ptr<plat::Translation> translation_;
+    std::unique_ptr<plat::Mixer> mixer_;
+    std::unique_ptr<plat::AdService> ads_;
+    plat::SimulatedAdService* simulated_ads_ = nullptr;
+    std::unique_ptr<plat::Storage> storage_;
+    std::unique_ptr<plat::SceneTree> tree_;
+};
+
+// Registers every game object's script class by name (scripts/register.cpp).
+void register_scripts();
+
+}  // namespace game

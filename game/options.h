@@ -1,0 +1,38 @@
+#pragma once
+// The command line of `catrun`: how it is started (window, headless, a test
+// script) and the game options that follow from it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+
+namespace game {
+
+struct CliOptions {
+    bool help = false;
+    bool headless = false;
+    bool gles = false;
+    bool stats = false;
+    std::string script;  // empty: play
+    int width = 1280, height = 720;
+    std::string user_data;
+    std::optional<std::uint64_t> seed;
+    std::string lang;
+    std::string ads = "simulated";
+    // Not on the command line: tests point these at a scene folder of their own.
+    std::string data_dir, asset_dir;  // empty: the built-in folders
+};
+
+// Parses argv[1..]. False with a message on a malformed command line (the
+// caller prints the usage and exits 2).
+bool parse_options(const std::vector<std::string>& args, CliOptions& out, std::string& error);
+
+std::string usage_text();
+
+// What the game itself is started with. Audio opens a device only when
+// playing in a window; scripts stay silent and deterministic.
+GameOptions game_options(const CliOptions& cli);
+
+}  // namespace game

@@ -1,0 +1,112 @@
+#include "game/play_loop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include "game/ad_overlay.h"
+#include "game/frame_target.h"
+#include "game/game.h"
+#include "game/input_router.h"
+#include "game/options.h"
+#include "game/run_stats.h"
+#include "platform/app/sdl_app.h"
+
+namespace game {
+
+static FrameTarget::Config target_config(const CliOptions& cli, const GameOptions& g) {
+    FrameTarget::Config c;
+    c.headless = cli.headless;
+    c.gles = cli.gles;
+    c.width = cli.width;
+    c.height = cli.height;
+    c.asset_dir = g.asset_dir;
+    return c;
+}
+
+int play_window(const CliOptions& cli, std::ostream& out, std::ostream& err) {
+    const GameOptions gopts = game_options(cli);
+    FrameTarget target;
+    std::string error;
+    if (!target.open(target_config(cli, gopts), error)) {
+        err << "catrun: cannot open the window: " << error << '\n';
+        return 1;
+    }
+    Game game(gopts);
+    if (!game.boot(&error)) {
+        err << "catrun: the game did not start: " << error << '\n';
+        return 1;
+    }
+    plat::SdlApp& app = *target.app();
+    game.tree().services().font = target.font();
+    app.on_background = [&game] { game.save_now(); };
+
+    AdOverlay overlay(game.simulated_ads());
+    InputRouter router(game, overlay);
+    WallClock clock;
+    double last = app.seconds();
+    bool quit = false;
+    std::vector<plat::InputEvent> events;
+    while (!quit) {
+        events.clear();
+        app.poll(events, quit);  // saves through on_background when quitting
+        if (quit) break;
+        game.tree().view_size = app.design_size();
+        // Delivered now rather than queued: the frame below would dispatch
+        // them first anyway, and the ad panel must see them before the game.
+        for (const auto& e : events) router.deliver(e);
+        const double now = app.seconds();
+        const double dt = std::clamp(now - last, 0.0, kMaxFrameSeconds);
+        last = now;
+        game.frame(dt);
+        target.draw(game, overlay);
+        app.swap();
+    }
+    if (cli.stats) print_stats(out, collect_stats(game.tree(), clock, &target.renderer().stats()));
+    return 0;
+}
+
+static std::atomic<bool> g_stop{false};
+extern "C" void catrun_stop_signal(int) { g_stop = true; }
+
+int play_headless(const CliOptions& cli, std::ostream& out, std::ostream& err) {
+    const GameOptions gopts = game_options(cli);
+    FrameTarget target;
+    std::string error;
+    target.open(target_config(cli, gopts), error);  // the null renderer always opens
+    Game game(gopts);
+    if (!game.boot(&error)) {
+        err << "catrun: the game did not start: " << error << '\n';
+        return 1;
+    }
+    game.tree().view_size = target.design_size();
+    game.tree().services().font = target.font();
+    AdOverlay overlay(game.simulated_ads());
+
+    g_stop = false;
+    std::signal(SIGINT, catrun_stop_signal);
+    std::signal(SIGTERM, catrun_stop_signal);
+    using clock = std::chrono::steady_clock;
+    const auto frame_len = std::chrono::microseconds(1000000 / 60);
+    WallClock wall;
+    auto last = clock::now();
+    auto next = last + frame_len;
+    while (!g_stop) {
+        const auto now = clock::now();
+        const double dt = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameSeconds);
+        last = now;
+        game.frame(dt);
+        target.draw(game, overlay);
+        std::this_thread::sleep_until(next);
+        next = std::max(next + frame_len, clock::now());
+    }
+    game.save_now();
+    if (cli.stats) print_stats(out, collect_stats(game.tree(), wall, &target.renderer().stats()));
+    return 0;
+}
+
+}  // namespace game

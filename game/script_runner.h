@@ -1,0 +1,100 @@
+#pragma once
+// Runs a checked test script against a booted game in simulated time: every
+// frame is exactly 1/60 s. Taps go in the way a finger would put them
+// (through the ad panel and the scene tree), and each input command runs
+// the frames that let the game see it:
+//   press PATH    down, 1 frame, up, 1 frame (a finger not otherwise held)
+//   down PATH     down with a finger kept for PATH (1, 2, ...), 1 frame
+//   up PATH       up of that finger where it landed, 1 frame
+//   touch / lift  down / up of finger 0, 1 frame
+//   drag DX DY    a drag report of finger 0, 1 frame
+//   click3d PATH  down, 1 frame, up, 1 frame on the area's projected point
+//   key NAME      the key report, 1 frame
+// A failed check (expect, press on a covered control, shot without GL...)
+// is reported on the error stream and the script goes on.
+#include <glm/vec2.hpp>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/ad_overlay.h"
+#include "game/input_router.h"
+#include "game/script_parser.h"
+
+namespace plat {
+class Renderer;
+class Node;
+}  // namespace plat
+
+namespace game {
+
+class Game;
+struct CliOptions;
+
+struct RunnerSetup {
+    std::string file = "script";  // for messages: FILE:LINE
+    std::ostream* out = nullptr;  // print
+    std::ostream* err = nullptr;  // failures
+    plat::Renderer* renderer = nullptr;  // null: nothing is drawn
+    bool draw_every_frame = false;       // for --stats
+    bool can_shot = false;               // the renderer reads back real pixels
+};
+
+class ScriptRunner {
+public:
+    ScriptRunner(Game& game, RunnerSetup setup);
+
+    // Runs the commands in order until the end or `quit`. True when nothing failed.
+    bool run(const std::vector<Command>& commands);
+    int failures() const { return failures_; }
+
+    // One frame of 1/60 s, drawn when asked for.
+    void step();
+    AdOverlay& overlay() { return overlay_; }
+
+private:
+    struct Target {
+        plat::Node* node = nullptr;  // what the finger must reach: the control, or the open popup
+        glm::vec2 point{0};
+    };
+    struct Held {
+        int finger;
+        glm::vec2 point;
+    };
+
+    void exec(const Command& c);
+    void fail(const Command& c, const std::string& message);
+    void draw();
+    // Finds what `press`/`down` aim at and checks a finger there reaches it.
+    // False (with a reason) when nothing can be touched at all; `covered`
+    // tells apart a touch that lands on something else.
+    bool aim(const std::string& path, Target& t, std::string& why, bool& send);
+    std::string reach_problem(const Target& t, const std::string& path) const;
+    int free_finger(int from) const;
+    void tap(int finger, glm::vec2 point);
+    void send(plat::InputEvent::Type type, int finger, glm::vec2 pos, glm::vec2 rel = {0, 0});
+
+    void do_press(const Command& c);
+    void do_down(const Command& c);
+    void do_up(const Command& c);
+    void do_click3d(const Command& c);
+    void do_shot(const Command& c);
+
+    Game& game_;
+    RunnerSetup setup_;
+    AdOverlay overlay_;
+    InputRouter router_;
+    std::map<std::string, Held> held_;  // down PATH -> its finger
+    bool finger0_down_ = false;
+    glm::vec2 finger0_pos_{640, 360};
+    int failures_ = 0;
+    bool quit_ = false;
+};
+
+// The whole of `--script`: reads and checks the file, boots the game
+// (rendered off-screen unless headless) and runs it. The exit code: 0 all
+// held, 1 a failure (or the game did not start), 2 a missing or malformed script.
+int run_script_file(const CliOptions& cli, std::ostream& out, std::ostream& err);
+
+}  // namespace game

@@ -1,0 +1,268 @@
+#include "platform/audio/mixer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace plat {
+
+namespace {
+
+constexpr int kFadeFrames = Mixer::kRate / 200;  // 5 ms: long enough to hide the cut
+constexpr float kKnee = 0.75f;                    // the clipper is exactly linear below this
+
+// Linear up to the knee, then bends smoothly (same slope at the knee) towards
+// but never past full scale.
+float soft_clip(float x) {
+    float a = std::fabs(x);
+    if (a <= kKnee) return x;
+    float bent = kKnee + (1.f - kKnee) * std::tanh((a - kKnee) / (1.f - kKnee));
+    return std::copysign(bent, x);
+}
+
+}  // namespace
+
+Mixer::~Mixer() { close(); }
+
+bool Mixer::open_device() {
+    if (device_) return true;
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        inited_audio_ = true;
+    }
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &Mixer::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!device_) {
+        if (inited_audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        inited_audio_ = false;
+        return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void Mixer::close() {
+    // Not under mutex_: closing waits for a running callback, which takes it.
+    if (device_) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    if (inited_audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    inited_audio_ = false;
+}
+
+void Mixer::callback(void* self, Uint8* stream, int len) {
+    static_cast<Mixer*>(self)->mix(reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)));
+}
+
+bool Mixer::load(const std::string& name, const std::string& wav_path) {
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(wav_path.c_str(), &spec, &buf, &len)) return false;
+
+    SDL_AudioCVT cvt{};
+    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, kRate);
+    if (built < 0) {
+        SDL_FreeWAV(buf);
+        return false;
+    }
+    std::vector<Uint8> work(size_t(len) * size_t(std::max(cvt.len_mult, 1)));
+    std::memcpy(work.data(), buf, len);
+    SDL_FreeWAV(buf);
+    size_t out_len = len;
+    if (built == 1) {
+        cvt.buf = work.data();
+        cvt.len = int(len);
+        if (SDL_ConvertAudio(&cvt) != 0) return false;
+        out_len = size_t(cvt.len_cvt);
+    }
+    auto sound = std::make_shared<Sound>();
+    sound->samples.resize(out_len / sizeof(float) / 2 * 2);
+    std::memcpy(sound->samples.data(), work.data(), sound->samples.size() * sizeof(float));
+    if (sound->frames() == 0) return false;
+    insert_sound(name, std::move(sound));
+    return true;
+}
+
+bool Mixer::load_pcm(const std::string& name, std::vector<float> mono, int rate) {
+    if (mono.empty() || rate <= 0) return false;
+    auto sound = std::make_shared<Sound>();
+    sound->rate = rate;
+    sound->samples.resize(mono.size() * 2);
+    for (size_t i = 0; i < mono.size(); ++i) sound->samples[2 * i] = sound->samples[2 * i + 1] = mono[i];
+    insert_sound(name, std::move(sound));
+    return true;
+}
+
+// Voices already playing keep the old data alive through their own pointer.
+void Mixer::insert_sound(const std::string& name, std::shared_ptr<const Sound> s) {
+    std::lock_guard lock(mutex_);
+    sounds_[name] = std::move(s);
+}
+
+bool Mixer::has(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    return sounds_.count(name) != 0;
+}
+
+float Mixer::gain_of(float db) {
+    if (!(db > kSilentDb)) return 0.f;  // NaN is silent too
+    return std::pow(10.f, std::min(db, 24.f) / 20.f);
+}
+
+double Mixer::step_of(const Sound& s, float pitch) {
+    double p = std::isfinite(pitch) ? std::clamp(double(pitch), 1.0 / 64, 64.0) : 1.0;
+    return p * double(s.rate) / kRate;
+}
+
+int Mixer::play(const std::string& name, float volume_db, float pitch, bool loop, bool reverse) {
+    std::lock_guard lock(mutex_);
+    auto it = sounds_.find(name);
+    if (it == sounds_.end()) return -1;
+    Voice v;
+    v.id = next_id_;
+    next_id_ = next_id_ == INT_MAX ? 1 : next_id_ + 1;
+    v.sound = it->second;
+    v.step = step_of(*v.sound, pitch);
+    v.gain = v.target_gain = gain_of(volume_db);
+    v.loop = loop;
+    v.reverse = reverse;
+    v.pos = reverse ? double(v.sound->frames() - 1) : 0.0;
+    if (voices_.size() >= size_t(kMaxVoices)) voices_.erase(voices_.begin());  // the oldest
+    voices_.push_back(std::move(v));
+    return voices_.back().id;
+}
+
+Mixer::Voice* Mixer::find(int voice) {
+    for (Voice& v : voices_)
+        if (v.id == voice && !v.done) return &v;
+    return nullptr;
+}
+
+const Mixer::Voice* Mixer::find(int voice) const { return const_cast<Mixer*>(this)->find(voice); }
+
+void Mixer::stop(int voice) {
+    std::lock_guard lock(mutex_);
+    if (Voice* v = find(voice); v && !v->stopping) {
+        v->stopping = true;
+        v->fade_left = kFadeFrames;
+    }
+}
+
+void Mixer::stop_all() {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) {
+        if (!v.stopping) {
+            v.stopping = true;
+            v.fade_left = kFadeFrames;
+        }
+    }
+}
+
+void Mixer::set_volume_db(int voice, float db) {
+    std::lock_guard lock(mutex_);
+    if (Voice* v = find(voice)) v->target_gain = gain_of(db);
+}
+
+void Mixer::set_pitch(int voice, float pitch) {
+    std::lock_guard lock(mutex_);
+    if (Voice* v = find(voice)) v->step = step_of(*v->sound, pitch);
+}
+
+bool Mixer::playing(int voice) const {
+    std::lock_guard lock(mutex_);
+    const Voice* v = find(voice);
+    return v && !v->stopping;
+}
+
+void Mixer::set_master_db(float db) {
+    std::lock_guard lock(mutex_);
+    master_ = gain_of(db);
+}
+
+// Adds one voice into the buffer, reading between samples with linear
+// interpolation. A gain change is spread over the buffer to avoid clicks.
+void Mixer::add_voice(Voice& v, float* out, int frames) {
+    const float* s = v.sound->samples.data();
+    const long n = long(v.sound->frames());
+    const double dir = v.reverse ? -v.step : v.step;
+    const float gain_step = (v.target_gain - v.gain) / float(frames);
+    for (int f = 0; f < frames; ++f) {
+        if (v.pos < 0 || v.pos >= double(n)) {
+            if (!v.loop) {
+                v.done = true;
+                return;
+            }
+            v.pos = std::fmod(v.pos, double(n));
+            if (v.pos < 0) v.pos += double(n);
+        }
+        long i = long(v.pos);
+        float frac = float(v.pos - double(i));
+        long j = i + 1 < n ? i + 1 : (v.loop ? 0 : i);
+        float g = v.gain;
+        if (v.stopping) {
+            if (v.fade_left <= 0) {
+                v.done = true;
+                return;
+            }
+            g *= float(v.fade_left--) / float(kFadeFrames);
+        }
+        out[2 * f] += g * (s[2 * i] + (s[2 * j] - s[2 * i]) * frac);
+        out[2 * f + 1] += g * (s[2 * i + 1] + (s[2 * j + 1] - s[2 * i + 1]) * frac);
+        v.gain += gain_step;
+        v.pos += dir;
+    }
+    v.gain = v.target_gain;
+    // Ends now rather than at the next buffer, so playing() turns false with
+    // the last sample.
+    if ((v.stopping && v.fade_left <= 0) || (!v.loop && (v.pos < 0 || v.pos >= double(n)))) v.done = true;
+}
+
+void Mixer::mix(float* out, int frames) {
+    if (!out || frames <= 0) return;
+    std::fill(out, out + 2 * size_t(frames), 0.f);
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_) add_voice(v, out, frames);
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.done; }), voices_.end());
+    for (int i = 0; i < 2 * frames; ++i) out[i] = soft_clip(out[i] * master_);
+}
+
+// Same end points as add_voice: a one-shot ends once its position leaves
+// the sound, a loop wraps around.
+void Mixer::move_voice(Voice& v, double mix_frames) {
+    if (v.stopping) {
+        v.done = true;  // the fade is inaudible without a device
+        return;
+    }
+    const double n = double(v.sound->frames());
+    v.pos += (v.reverse ? -v.step : v.step) * mix_frames;
+    v.gain = v.target_gain;
+    if (v.pos >= 0 && v.pos < n) return;
+    if (!v.loop) {
+        v.done = true;
+        return;
+    }
+    v.pos = std::fmod(v.pos, n);
+    if (v.pos < 0) v.pos += n;
+}
+
+void Mixer::advance(double seconds) {
+    if (device_ || !(seconds > 0)) return;
+    std::lock_guard lock(mutex_);
+    // Whole frames only, carrying the rest, so many small steps add up exactly.
+    double frames = seconds * kRate + advance_carry_;
+    double whole = std::floor(frames);
+    advance_carry_ = frames - whole;
+    if (whole <= 0) return;
+    for (Voice& v : voices_) move_voice(v, whole);
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.done; }), voices_.end());
+}
+
+}  // namespace plat

@@ -1,0 +1,99 @@
+#pragma once
+// A small software mixer: named sounds kept as float stereo, played by voices
+// with a volume in dB, a pitch (playback rate), looping and reverse play, and
+// a soft clipper on the sum so many loud sounds never crack.
+//
+// With a device, SDL's audio thread pulls samples through mix(). Without one
+// (headless runs, tests) voices still exist and move on only when the caller
+// drives them: mix() to get samples, or advance(seconds) once per frame so
+// sounds end on time and playing() stays truthful.
+#include <SDL.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace plat {
+
+class Mixer {
+public:
+    static constexpr int kRate = 44100;     // frames per second of the mix
+    static constexpr int kMaxVoices = 48;   // a new voice past this replaces the oldest
+    static constexpr float kSilentDb = -80.f;  // at or below: silence
+
+    Mixer() = default;
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    // Opens the default output at 44100 Hz float stereo; false when there is
+    // no device (headless). SDL converts if the hardware wants another format.
+    bool open_device();
+    void close();
+    bool device_open() const { return device_ != 0; }
+
+    // Reads a WAV file, converted to the mix format. A missing or broken file
+    // returns false, and playing that name later is silent (voice -1).
+    bool load(const std::string& name, const std::string& wav_path);
+    // A sound made in code (and in tests): mono samples at `rate` frames/s.
+    bool load_pcm(const std::string& name, std::vector<float> mono, int rate);
+    bool has(const std::string& name) const;
+
+    // Returns a voice id, or -1 when the sound is unknown or empty. Pitch 2
+    // plays twice as fast (an octave up); reverse starts at the end.
+    int play(const std::string& name, float volume_db, float pitch, bool loop, bool reverse = false);
+    // Fades the voice out over a few milliseconds (no click); playing() turns
+    // false at once.
+    void stop(int voice);
+    void stop_all();
+    void set_volume_db(int voice, float db);
+    void set_pitch(int voice, float pitch);
+    bool playing(int voice) const;
+    void set_master_db(float db);
+
+    // Writes `frames` interleaved stereo frames (the audio callback's work).
+    void mix(float* out_stereo, int frames);
+    // Moves every voice on by real seconds without producing sound; for
+    // running without a device. Does nothing while a device is open.
+    void advance(double seconds);
+
+private:
+    struct Sound {
+        std::vector<float> samples;  // interleaved stereo
+        int rate = kRate;
+        size_t frames() const { return samples.size() / 2; }
+    };
+    struct Voice {
+        int id = 0;
+        std::shared_ptr<const Sound> sound;
+        double pos = 0;    // in the sound's frames
+        double step = 1;   // sound frames per mix frame, always > 0
+        float gain = 1, target_gain = 1;
+        bool loop = false, reverse = false;
+        bool stopping = false;
+        int fade_left = 0;  // frames of fade-out still to play once stopping
+        bool done = false;
+    };
+
+    static void callback(void* self, Uint8* stream, int len);
+    static float gain_of(float db);
+    static double step_of(const Sound& s, float pitch);
+    void add_voice(Voice& v, float* out, int frames);
+    static void move_voice(Voice& v, double mix_frames);
+    Voice* find(int voice);
+    const Voice* find(int voice) const;
+    void insert_sound(const std::string& name, std::shared_ptr<const Sound> s);
+
+    mutable std::mutex mutex_;  // voices_, sounds_, master_: shared with the audio thread
+    std::unordered_map<std::string, std::shared_ptr<const Sound>> sounds_;
+    std::vector<Voice> voices_;
+    int next_id_ = 1;
+    float master_ = 1;
+    double advance_carry_ = 0;
+    SDL_AudioDeviceID device_ = 0;
+    bool inited_audio_ = false;
+};
+
+}  // namespace plat

@@ -1,0 +1,72 @@
+#include "platform/render/gl/draw_list.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace plat::gl {
+
+ShaderKind shader_kind(const Material& m) {
+    if (m.shader == "shield") return ShaderKind::Shield;
+    if (m.shader == "sonar") return ShaderKind::Sonar;
+    return ShaderKind::Standard;
+}
+
+std::uint32_t shader_key(const Material& m) {
+    using namespace key_bits;
+    const ShaderKind kind = shader_kind(m);
+    std::uint32_t key = std::uint32_t(kind);
+    if (kind != ShaderKind::Standard) return key;
+    if (m.unshaded) return key | kUnshaded;
+    if (m.vertex_lighting) key |= kVertexLighting;
+    if (m.diffuse == DiffuseModel::Lambert) key |= kLambert;
+    if (m.specular) key |= kSpecular;
+    return key;
+}
+
+bool is_blended(const Material& m) {
+    return m.transparent || m.blend != BlendMode::Mix || shader_kind(m) != ShaderKind::Standard;
+}
+
+BlendMode effective_blend(const Material& m) {
+    return shader_kind(m) == ShaderKind::Standard ? m.blend : BlendMode::Add;
+}
+
+const Material& default_material() {
+    static const Material m;
+    return m;
+}
+
+void DrawList::build(const RenderFrame& frame) {
+    opaque.clear();
+    blended.clear();
+    triangles = 0;
+    for (const DrawItem& item : frame.items) {
+        const Mesh* mesh = item.mesh;
+        if (!mesh) continue;
+        std::uint32_t first, count;
+        if (item.surface >= 0 && std::size_t(item.surface) < mesh->surfaces.size()) {
+            first = mesh->surfaces[item.surface].first;
+            count = mesh->surfaces[item.surface].count;
+        } else if (item.surface == 0 && mesh->surfaces.empty()) {
+            first = 0;
+            count = std::uint32_t(mesh->indices.size());
+        } else {
+            continue;
+        }
+        if (std::uint64_t(first) + count > mesh->indices.size() || count < 3 || mesh->vertices.empty()) continue;
+        count -= count % 3;
+        const Material* m = item.material ? item.material : &default_material();
+        for (int pass = 0; m && pass <= kMaxExtraPasses; ++pass, m = m->next_pass.get()) {
+            DrawPass p{&item, m, shader_key(*m), first, count};
+            (is_blended(*m) ? blended : opaque).push_back(p);
+            triangles += int(count / 3);
+        }
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const DrawPass& a, const DrawPass& b) {
+        return std::tie(a.key, a.material, a.item->mesh) < std::tie(b.key, b.material, b.item->mesh);
+    });
+    std::stable_sort(blended.begin(), blended.end(),
+                     [](const DrawPass& a, const DrawPass& b) { return a.item->depth > b.item->depth; });
+}
+
+}  // namespace plat::gl

@@ -1,0 +1,49 @@
+#pragma once
+// What a frame's 3D items turn into: one pass per item plus one per extra
+// material pass, opaque ones sorted to cut state changes, blended ones back to
+// front. Pure CPU, shared by the GL renderer and the headless one so both
+// count the same draw calls and triangles.
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/frame.h"
+
+namespace plat::gl {
+
+enum class ShaderKind : std::uint32_t { Standard = 0, Shield = 1, Sonar = 2 };
+
+// Identifies the shader program variant a material needs.
+namespace key_bits {
+constexpr std::uint32_t kKindMask = 0x3;
+constexpr std::uint32_t kVertexLighting = 1u << 2;
+constexpr std::uint32_t kUnshaded = 1u << 3;
+constexpr std::uint32_t kLambert = 1u << 4;
+constexpr std::uint32_t kSpecular = 1u << 5;
+}  // namespace key_bits
+
+ShaderKind shader_kind(const Material& m);
+std::uint32_t shader_key(const Material& m);
+// Drawn after the opaque items, with blending and without depth writes.
+bool is_blended(const Material& m);
+BlendMode effective_blend(const Material& m);  // the effects always add
+// The material drawn for an item that names none.
+const Material& default_material();
+
+struct DrawPass {
+    const DrawItem* item = nullptr;
+    const Material* material = nullptr;
+    std::uint32_t key = 0;
+    std::uint32_t first = 0, count = 0;  // index range
+};
+
+class DrawList {
+public:
+    static constexpr int kMaxExtraPasses = 4;  // guards against next_pass cycles
+
+    void build(const RenderFrame& frame);
+    std::vector<DrawPass> opaque, blended;
+    int draw_calls() const { return int(opaque.size() + blended.size()); }
+    int triangles = 0;
+};
+
+}  // namespace plat::gl

@@ -1,0 +1,517 @@
+#include "platform/render/gl/gl_renderer.h"
+
+#include <SDL2/SDL_log.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/gl_shader.h"
+#include "platform/render/gl/gl_state.h"
+#include "platform/render/gl/gpu_cache.h"
+#include "platform/render/gl/post_chain.h"
+#include "platform/render/gl/ui_batch.h"
+#include "platform/render/view.h"
+
+namespace plat {
+
+using namespace gl;
+
+namespace {
+
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr long kEvictEvery = 300;
+
+const Environment& default_environment() {
+    static const Environment e;
+    return e;
+}
+
+float param(const Material& m, const char* name, float fallback) {
+    auto it = m.params.find(name);
+    return it == m.params.end() ? fallback : it->second;
+}
+
+glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+// One compiled 3D material variant with its uniform locations.
+struct Program3D {
+    Program prog;
+    bool ok = false;
+    GLint model = -1, normal_mat = -1, view_proj = -1, uv_scale = -1, inflate = -1, camera_pos = -1, ambient = -1,
+          light_dir = -1, light_color = -1, roughness = -1, specular = -1, fog_color = -1, fog_range = -1,
+          albedo = -1, emission = -1, glow_threshold = -1, additive = -1, time = -1, sonar = -1, origin = -1;
+    long frame_stamp = -1;
+    const Material* material = nullptr;  // whose values are loaded
+};
+
+std::string defines_for(std::uint32_t key) {
+    using namespace key_bits;
+    std::string d;
+    if (key & kVertexLighting) d += "#define VERTEX_LIGHTING\n";
+    if (key & kUnshaded) d += "#define UNSHADED\n";
+    if (key & kLambert) d += "#define LAMBERT\n";
+    if (key & kSpecular) d += "#define SPECULAR\n";
+    return d;
+}
+
+const char* fragment_file(std::uint32_t key) {
+    switch (ShaderKind(key & key_bits::kKindMask)) {
+        case ShaderKind::Shield: return "shield.frag.glsl";
+        case ShaderKind::Sonar: return "sonar.frag.glsl";
+        default: return "mesh.frag.glsl";
+    }
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    GlRendererOptions opt;
+    bool ok = false;
+    std::string error, shader_log;
+    ShaderSource src;
+    GlState st;
+    GpuCache cache;
+    PostChain post;
+    DrawList list;
+    UiBatcher ui;
+    std::unordered_map<std::uint32_t, std::unique_ptr<Program3D>> programs;
+    Program ui_prog;
+    GLint ui_xform = -1;
+    GLuint ui_vao = 0, ui_vbo = 0, ui_ibo = 0;
+    std::size_t ui_vbo_size = 0;
+    GLuint empty_vao = 0, white_tex = 0, font_tex = 0;
+    std::uint64_t font_generation = 0;
+    std::shared_ptr<Font> font;
+    RenderStats stats;
+    int w = 0, h = 0;
+    long frame_no = 0;
+    bool can_invalidate = false;
+    bool offscreen = false;
+
+    explicit Impl(const GlRendererOptions& o) : opt(o), src(o.asset_root) {}
+    ~Impl();
+    bool init();
+    Program3D* program(std::uint32_t key);
+    void frame_uniforms(Program3D& p, const RenderFrame& f, const Environment& env, const glm::mat4& view_proj);
+    void material_uniforms(Program3D& p, const Material& m, const Environment& env);
+    void draw_passes(const std::vector<DrawPass>& passes, bool blended, const RenderFrame& f,
+                     const Environment& env, const glm::mat4& view_proj);
+    void draw_ui(const RenderFrame& f);
+    void sync_font();
+    GLuint texture_for(const Texture* t);
+};
+
+GlRenderer::Impl::~Impl() {
+    if (!functions_loaded()) return;
+    GLuint vaos[2] = {ui_vao, empty_vao};
+    glDeleteVertexArrays(2, vaos);
+    GLuint bufs[2] = {ui_vbo, ui_ibo};
+    glDeleteBuffers(2, bufs);
+    GLuint texs[2] = {white_tex, font_tex};
+    glDeleteTextures(2, texs);
+}
+
+bool GlRenderer::Impl::init() {
+    // Always fetched again: a previous context's library may have gone.
+    const char* missing = nullptr;
+    if (!load_functions(&missing)) {
+        error = std::string("GL function missing: ") + (missing ? missing : "?");
+        return false;
+    }
+    // Discarding depth after the scene pass saves a write-back on tiled GPUs;
+    // the call exists on GLES 3.0 and desktop GL 4.3+.
+    int major = 0, minor = 0;
+    if (const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION))) {
+        const char* p = v;
+        while (*p && (*p < '0' || *p > '9')) ++p;
+        std::sscanf(p, "%d.%d", &major, &minor);
+    }
+    can_invalidate = opt.gles || major * 10 + minor >= 43;
+
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    w = vp[2];
+    h = vp[3];
+
+    glGenVertexArrays(1, &empty_vao);
+    glGenTextures(1, &white_tex);
+    glBindTexture(GL_TEXTURE_2D, white_tex);
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // 2D: one dynamic vertex buffer and a fixed quad index buffer.
+    glGenVertexArrays(1, &ui_vao);
+    glGenBuffers(1, &ui_vbo);
+    glGenBuffers(1, &ui_ibo);
+    glBindVertexArray(ui_vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ui_ibo);
+    std::vector<std::uint16_t> quad_indices(std::size_t(UiBatcher::kMaxBatchQuads) * 6);
+    for (std::uint32_t q = 0; q < UiBatcher::kMaxBatchQuads; ++q) {
+        const auto b = std::uint16_t(q * 4);
+        const std::uint16_t idx[6] = {b, std::uint16_t(b + 2), std::uint16_t(b + 1),
+                                      std::uint16_t(b + 1), std::uint16_t(b + 2), std::uint16_t(b + 3)};
+        std::copy(idx, idx + 6, quad_indices.begin() + q * 6);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quad_indices.size() * 2), quad_indices.data(), GL_STATIC_DRAW);
+    for (GLuint a = 0; a < 6; ++a) glEnableVertexAttribArray(a);
+    glBindVertexArray(0);
+
+    bool good = true;
+    const std::string& uvs = src.text("ui.vert.glsl");
+    const std::string& ufs = src.text("ui.frag.glsl");
+    if (ui_prog.build(opt.gles, "", {&uvs}, {&ufs}, shader_log)) {
+        glUseProgram(ui_prog.id());
+        glUniform1i(ui_prog.uniform("u_tex"), 0);
+        ui_xform = ui_prog.uniform("u_xform");
+    } else {
+        good = false;
+    }
+    good = post.init(src, opt.gles, shader_log) && good;
+    // Build the common variants now rather than in the middle of a run.
+    for (std::uint32_t key : {0u, std::uint32_t(ShaderKind::Shield), std::uint32_t(ShaderKind::Sonar)})
+        good = program(key) != nullptr && good;
+    glUseProgram(0);
+    if (!good) {
+        error = "shaders failed: " + shader_log;
+        SDL_Log("renderer: %s", error.c_str());
+    }
+
+    font = std::make_shared<Font>();
+    const std::string font_file = opt.font_path.empty() ? opt.asset_root + "/fonts/game.ttf" : opt.font_path;
+    if (!font->load(font_file) && !font->load(kSystemFont))
+        SDL_Log("renderer: no font at %s; text will not show", font_file.c_str());
+
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    st.invalidate();
+    return good;
+}
+
+Program3D* GlRenderer::Impl::program(std::uint32_t key) {
+    auto it = programs.find(key);
+    if (it != programs.end()) return it->second->ok ? it->second.get() : nullptr;
+    auto p = std::make_unique<Program3D>();
+    const std::string& light = src.text("lighting.glsl");
+    const std::string& vs = src.text("mesh.vert.glsl");
+    const std::string& fs = src.text(fragment_file(key));
+    std::string log;
+    p->ok = p->prog.build(opt.gles, defines_for(key), {&light, &vs}, {&light, &fs}, log);
+    if (!p->ok) {
+        shader_log += log;
+        SDL_Log("renderer: shader variant %u failed: %s", key, log.c_str());
+    } else {
+        const GLuint id = p->prog.id();
+        glUseProgram(id);
+        glUniform1i(p->prog.uniform("u_albedo_tex"), 0);
+        st.invalidate();
+        auto u = [&](const char* n) { return p->prog.uniform(n); };
+        p->model = u("u_model");
+        p->normal_mat = u("u_normal_mat");
+        p->view_proj = u("u_view_proj");
+        p->uv_scale = u("u_uv_scale");
+        p->inflate = u("u_inflate");
+        p->camera_pos = u("u_camera_pos");
+        p->ambient = u("u_ambient");
+        p->light_dir = u("u_light_dir");
+        p->light_color = u("u_light_color");
+        p->roughness = u("u_roughness");
+        p->specular = u("u_specular");
+        p->fog_color = u("u_fog_color");
+        p->fog_range = u("u_fog_range");
+        p->albedo = u("u_albedo");
+        p->emission = u("u_emission");
+        p->glow_threshold = u("u_glow_threshold");
+        p->additive = u("u_additive");
+        p->time = u("u_time");
+        p->sonar = u("u_sonar");
+        p->origin = u("u_origin");
+    }
+    Program3D* raw = p->ok ? p.get() : nullptr;
+    programs.emplace(key, std::move(p));
+    return raw;
+}
+
+void GlRenderer::Impl::frame_uniforms(Program3D& p, const RenderFrame& f, const Environment& env,
+                                      const glm::mat4& view_proj) {
+    p.frame_stamp = frame_no;
+    p.material = nullptr;
+    glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+    const glm::vec3 cam = f.camera.position;
+    glUniform3f(p.camera_pos, cam.x, cam.y, cam.z);
+    glm::vec3 l = -env.light_dir;
+    l = glm::length(l) > 1e-6f ? glm::normalize(l) : glm::vec3(0, 1, 0);
+    glUniform3f(p.light_dir, l.x, l.y, l.z);
+    glUniform3f(p.light_color, env.light_color.r, env.light_color.g, env.light_color.b);
+    const float span = std::max(env.fog_end - env.fog_begin, 1e-3f);
+    glUniform4f(p.fog_color, env.fog_color.r, env.fog_color.g, env.fog_color.b,
+                env.fog_enabled ? std::clamp(env.fog_color.a, 0.f, 1.f) : 0.f);
+    glUniform2f(p.fog_range, env.fog_begin, 1.f / span);
+    glUniform1f(p.glow_threshold, env.glow_threshold);
+    // Wrapped so a float keeps millisecond steps however long the game runs.
+    glUniform1f(p.time, float(std::fmod(f.time, 3600.0)));
+}
+
+void GlRenderer::Impl::material_uniforms(Program3D& p, const Material& m, const Environment& env) {
+    p.material = &m;
+    glUniform4f(p.albedo, m.albedo.r, m.albedo.g, m.albedo.b, m.albedo.a);
+    const glm::vec3 e = rgb(m.emission) * m.emission_energy;
+    glUniform3f(p.emission, e.x, e.y, e.z);
+    glUniform1f(p.roughness, m.roughness);
+    glUniform1f(p.specular, m.specular ? 1.f : 0.f);
+    const glm::vec3 amb = m.ignore_ambient ? glm::vec3(0) : rgb(env.ambient_color) * env.ambient_energy;
+    glUniform3f(p.ambient, amb.x, amb.y, amb.z);
+    glUniform2f(p.uv_scale, m.uv_scale.x, m.uv_scale.y);
+    const BlendMode blend = effective_blend(m);
+    glUniform1f(p.additive, is_blended(m) && blend != BlendMode::Mix ? 1.f : 0.f);
+    const ShaderKind kind = shader_kind(m);
+    glUniform1f(p.inflate, kind == ShaderKind::Shield ? param(m, "inflate", 0.03f) : 0.f);
+    if (kind == ShaderKind::Sonar)
+        glUniform4f(p.sonar, param(m, "shift_dist", 2.f), param(m, "interval", 2.f), param(m, "speed", 18.f),
+                    std::max(param(m, "width", 0.5f), 0.01f));
+}
+
+GLuint GlRenderer::Impl::texture_for(const Texture* t) {
+    if (!t) return white_tex;
+    const long before = cache.texture_uploads();
+    const GLuint id = cache.texture(*t, frame_no);
+    if (cache.texture_uploads() != before) st.texture_changed_behind();
+    return id ? id : white_tex;
+}
+
+void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, bool blended, const RenderFrame& f,
+                                   const Environment& env, const glm::mat4& view_proj) {
+    st.depth(true, !blended);
+    if (!blended) st.blend(Blend::Off);
+    for (const DrawPass& pass : passes) {
+        Program3D* p = program(pass.key);
+        if (!p) continue;
+        const long uploads = cache.mesh_uploads();
+        const GpuCache::MeshEntry* mesh = cache.mesh(*pass.item->mesh, frame_no);
+        if (cache.mesh_uploads() != uploads) st.vao_changed_behind();
+        if (!mesh) continue;
+        const Material& m = *pass.material;
+        st.use_program(p->prog.id());
+        if (p->frame_stamp != frame_no) frame_uniforms(*p, f, env, view_proj);
+        if (p->material != &m) material_uniforms(*p, m, env);
+        st.bind_texture(0, texture_for(m.albedo_texture.get()));
+        st.bind_vao(mesh->vao);
+        st.cull(m.cull_back);
+        if (blended) st.blend(to_blend(effective_blend(m)));
+        const glm::mat4& world = pass.item->world;
+        glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(world));
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
+        glUniformMatrix3fv(p->normal_mat, 1, GL_FALSE, glm::value_ptr(nm));
+        if (p->origin >= 0) glUniform3f(p->origin, world[3].x, world[3].y, world[3].z);
+        glDrawElements(GL_TRIANGLES, GLsizei(pass.count), mesh->index_type,
+                       reinterpret_cast<const void*>(std::uintptr_t(pass.first) * mesh->index_size));
+        ++stats.draw_calls;
+        stats.triangles += int(pass.count / 3);
+    }
+}
+
+void GlRenderer::Impl::sync_font() {
+    if (!font || !font->loaded() || font->generation() == font_generation) return;
+    if (!font_tex) glGenTextures(1, &font_tex);
+    st.active(0);
+    glBindTexture(GL_TEXTURE_2D, font_tex);
+    st.texture_changed_behind();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->atlas_width(), font->atlas_height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font->atlas().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    font_generation = font->generation();
+}
+
+void GlRenderer::Impl::draw_ui(const RenderFrame& f) {
+    ui.build(f.ui, font && font->loaded() ? font.get() : nullptr);
+    if (ui.batches.empty() || !ui_prog.id()) return;
+    sync_font();
+
+    const std::size_t bytes = ui.vertices.size() * sizeof(UiVertex);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
+    if (bytes > ui_vbo_size) ui_vbo_size = std::max(bytes, ui_vbo_size * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ui_vbo_size), nullptr, GL_STREAM_DRAW);  // orphan last frame's
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), ui.vertices.data());
+
+    st.depth(false, false);
+    st.cull(false);
+    st.use_program(ui_prog.id());
+    glm::vec2 d = f.design_size;
+    if (d.x <= 0 || d.y <= 0) d = design_view_size(w, h);
+    const float s = std::min(float(w) / d.x, float(h) / d.y);
+    const float ox = (float(w) - d.x * s) * 0.5f, oy = (float(h) - d.y * s) * 0.5f;
+    glUniform4f(ui_xform, 2.f * s / float(w), -2.f * s / float(h), 2.f * ox / float(w) - 1.f,
+                1.f - 2.f * oy / float(h));
+    st.bind_vao(ui_vao);
+    bool bound_any = false;
+    for (const UiBatch& b : ui.batches) {
+        GLuint tex = 0;
+        if (b.source == UiBatch::Source::Image) tex = texture_for(b.texture);
+        else if (b.source == UiBatch::Source::Font) tex = font_tex;
+        else if (!bound_any) tex = white_tex;
+        if (tex) {
+            st.bind_texture(0, tex);
+            bound_any = true;
+        }
+        st.blend(to_blend(b.blend));
+        const std::uintptr_t base = std::uintptr_t(b.first_quad) * 4 * sizeof(UiVertex);
+        auto at = [&](std::size_t off) { return reinterpret_cast<const void*>(base + off); };
+        const GLsizei stride = sizeof(UiVertex);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(UiVertex, pos)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(UiVertex, uv)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(UiVertex, color)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(UiVertex, color2)));
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(UiVertex, shape)));
+        glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(UiVertex, mode)));
+        glDrawElements(GL_TRIANGLES, GLsizei(b.quads * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++stats.draw_calls;
+        stats.triangles += int(b.quads * 2);
+    }
+}
+
+GlRenderer::GlRenderer(const GlRendererOptions& options) : impl_(std::make_unique<Impl>(options)) {
+    impl_->ok = impl_->init();
+}
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::ok() const { return impl_->ok; }
+const std::string& GlRenderer::error() const { return impl_->error; }
+
+void GlRenderer::resize(int width, int height) {
+    impl_->w = std::max(width, 0);
+    impl_->h = std::max(height, 0);
+}
+
+void GlRenderer::render(const RenderFrame& f) {
+    Impl& r = *impl_;
+    RenderStats& s = r.stats;
+    ++r.frame_no;
+    ++s.frames;
+    s.draw_calls = s.triangles = 0;
+    // Other code may have touched GL since the last frame: start from a
+    // clean slate (a handful of calls a frame).
+    r.st.invalidate();
+    r.st.reset_binds();
+    if (!r.ok || r.w <= 0 || r.h <= 0) return;
+
+    const Environment& env = f.environment ? *f.environment : default_environment();
+    const float saturation = std::clamp(env.saturation, 0.f, 4.f);
+    r.offscreen = env.glow || std::fabs(saturation - 1.f) > 1e-3f;
+    if (r.offscreen && !r.post.ensure(r.st, r.w, r.h, r.shader_log)) r.offscreen = false;
+
+    if (r.offscreen) {
+        r.post.bind_scene(env.glow);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, r.w, r.h);
+    r.st.depth(true, true);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // glClear for the window: Mesa's desktop GL ignores glClearBufferfv on
+    // the default framebuffer's back buffer.
+    glClearColor(env.background.r, env.background.g, env.background.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float none[4] = {0, 0, 0, 0};
+    if (r.offscreen && env.glow) glClearBufferfv(GL_COLOR, 1, none);
+
+    r.list.build(f);
+    const CameraView& cam = f.camera;
+    const float aspect = float(r.w) / float(r.h);
+    const glm::mat4 proj = glm::perspective(glm::radians(std::clamp(cam.fov_deg, 1.f, 179.f)), aspect,
+                                            std::max(cam.near_dist, 1e-4f), std::max(cam.far_dist, cam.near_dist * 2));
+    const glm::mat4 view_proj = proj * cam.view;
+    r.draw_passes(r.list.opaque, false, f, env, view_proj);
+    r.draw_passes(r.list.blended, true, f, env, view_proj);
+
+    if (r.offscreen) {
+        r.post.discard_depth(r.can_invalidate);
+        r.post.finish(r.st, env.glow, env.glow_intensity, saturation, r.empty_vao);
+    }
+    r.draw_ui(f);
+
+    s.texture_binds = r.st.binds();
+    s.total_draw_calls += s.draw_calls;
+    s.total_triangles += s.triangles;
+    s.max_draw_calls = std::max(s.max_draw_calls, s.draw_calls);
+    s.max_triangles = std::max(s.max_triangles, s.triangles);
+
+    if (r.frame_no % kEvictEvery == 0) {
+        r.cache.evict_unused(r.frame_no, kEvictAfterFrames);
+        r.st.invalidate();
+    }
+}
+
+bool GlRenderer::read_pixels(std::vector<unsigned char>& rgba, int& width, int& height) {
+    Impl& r = *impl_;
+    if (!r.ok || r.w <= 0 || r.h <= 0) return false;
+    width = r.w;
+    height = r.h;
+    const std::size_t row = std::size_t(width) * 4;
+    std::vector<unsigned char> raw(row * height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    rgba.resize(raw.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(raw.data() + std::size_t(height - 1 - y) * row, row, rgba.data() + std::size_t(y) * row);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window is opaque
+    return glGetError() == GL_NO_ERROR;
+}
+
+const RenderStats& GlRenderer::stats() const { return impl_->stats; }
+
+void GlRenderer::forget(const Mesh* mesh) {
+    impl_->cache.forget(mesh);
+    impl_->st.invalidate();
+}
+
+void GlRenderer::forget(const Texture* texture) {
+    impl_->cache.forget(texture);
+    impl_->st.invalidate();
+}
+
+void GlRenderer::clear_caches() {
+    impl_->cache.clear();
+    impl_->st.invalidate();
+}
+
+bool GlRenderer::prepare(const Material& material) {
+    for (const Material* m = &material; m; m = m->next_pass.get())
+        if (!impl_->program(shader_key(*m))) return false;
+    return true;
+}
+
+std::shared_ptr<Font> GlRenderer::font() const { return impl_->font; }
+void GlRenderer::set_font(std::shared_ptr<Font> font) {
+    impl_->font = std::move(font);
+    impl_->font_generation = 0;
+}
+
+int GlRenderer::shader_files_from_disk() const { return impl_->src.files_from_disk(); }
+int GlRenderer::shader_files_built_in() const { return impl_->src.files_built_in(); }
+const std::string& GlRenderer::shader_log() const { return impl_->shader_log; }
+std::size_t GlRenderer::cached_meshes() const { return impl_->cache.mesh_count(); }
+std::size_t GlRenderer::cached_textures() const { return impl_->cache.texture_count(); }
+long GlRenderer::mesh_uploads() const { return impl_->cache.mesh_uploads(); }
+long GlRenderer::texture_uploads() const { return impl_->cache.texture_uploads(); }
+bool GlRenderer::gles() const { return impl_->opt.gles; }
+int GlRenderer::width() const { return impl_->w; }
+int GlRenderer::height() const { return impl_->h; }
+bool GlRenderer::used_offscreen() const { return impl_->offscreen; }
+
+}  // namespace plat

@@ -1,0 +1,86 @@
+#pragma once
+// The OpenGL renderer: draws a RenderFrame on a GL 3.3 core or a GLES 3.0
+// context with one set of shaders. 3D items go into an offscreen target
+// (when glow or saturation need it), then glow, saturation and the 2D pass
+// finish the image in the window.
+//
+// Shader files are read from <asset_root>/shaders/*.glsl; any file missing
+// there comes from the copy built into the binary. The UI font is
+// `font_path`, else <asset_root>/fonts/game.ttf, else the system DejaVu Sans
+// Bold. A GL context must be current while the renderer is made, used and
+// destroyed.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/font.h"
+#include "platform/render/frame.h"
+
+namespace plat {
+
+struct GlRendererOptions {
+    std::string asset_root = ".";
+    bool gles = false;      // the current context is OpenGL ES 3.0
+    std::string font_path;  // empty: <asset_root>/fonts/game.ttf
+};
+
+class GlRenderer : public Renderer {
+public:
+    explicit GlRenderer(const GlRendererOptions& options);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False when the GL functions or the shaders could not be set up; error() says why.
+    bool ok() const;
+    const std::string& error() const;
+
+    void resize(int width, int height) override;
+    void render(const RenderFrame& frame) override;
+    // The window's image as last rendered: call between render() and the swap.
+    bool read_pixels(std::vector<unsigned char>& rgba, int& width, int& height) override;
+    const RenderStats& stats() const override;
+
+    // GPU copies are keyed by address: drop one before freeing or editing its
+    // mesh/texture in place. Copies unused for kEvictAfterFrames frames go by
+    // themselves.
+    void forget(const Mesh* mesh);
+    void forget(const Texture* texture);
+    void clear_caches();
+    static constexpr long kEvictAfterFrames = 1800;
+
+    // Builds the shader variant a material needs now, so its first
+    // appearance mid-run does not stall a frame. False if it fails to build.
+    bool prepare(const Material& material);
+
+    // The font the 2D pass draws with (shared so the game can measure text).
+    std::shared_ptr<Font> font() const;
+    void set_font(std::shared_ptr<Font> font);
+
+    // Where the shaders came from.
+    int shader_files_from_disk() const;
+    int shader_files_built_in() const;
+    // Compile/link messages of shader variants built so far (empty when fine).
+    const std::string& shader_log() const;
+
+    std::size_t cached_meshes() const;
+    std::size_t cached_textures() const;
+    long mesh_uploads() const;
+    long texture_uploads() const;
+    bool gles() const;
+    int width() const;
+    int height() const;
+    // True when the last frame went through the offscreen target.
+    bool used_offscreen() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Writes RGBA rows (top to bottom) as a PNG file.
+bool save_png(const std::string& path, const std::vector<unsigned char>& rgba, int w, int h);
+
+}  // namespace plat

@@ -1,0 +1,63 @@
+#pragma once
+// GPU copies of the shared meshes and textures, keyed by the CPU object's
+// address. Each entry remembers the buffers it was made from, so a changed
+// size (or a new object at a freed address) uploads again; entries not used
+// for a while are dropped, so freed resources do not pin GPU memory.
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/render/gl/gl_api.h"
+#include "platform/render/resources.h"
+
+namespace plat::gl {
+
+class GpuCache {
+public:
+    struct MeshEntry {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLenum index_type = GL_UNSIGNED_INT;
+        std::uint32_t index_size = 4;
+        const void* vertex_data = nullptr;
+        const void* index_data = nullptr;
+        std::size_t vertex_count = 0, index_count = 0;
+        long last_used = 0;
+    };
+    struct TextureEntry {
+        GLuint id = 0;
+        int width = 0, height = 0;
+        const void* data = nullptr;
+        bool mipmaps = false, repeat = false;
+        long last_used = 0;
+    };
+
+    GpuCache() = default;
+    ~GpuCache();
+    GpuCache(const GpuCache&) = delete;
+    GpuCache& operator=(const GpuCache&) = delete;
+
+    // Uploads on first use or when the mesh no longer matches its copy.
+    const MeshEntry* mesh(const Mesh& m, long frame);
+    // 0 when the texture holds no pixels.
+    GLuint texture(const Texture& t, long frame);
+
+    void forget(const Mesh* m);
+    void forget(const Texture* t);
+    // Drops what was last used more than `max_age` frames before `frame`.
+    void evict_unused(long frame, long max_age);
+    void clear();
+
+    std::size_t mesh_count() const { return meshes_.size(); }
+    std::size_t texture_count() const { return textures_.size(); }
+    long mesh_uploads() const { return mesh_uploads_; }
+    long texture_uploads() const { return texture_uploads_; }
+
+private:
+    static void release(MeshEntry& e);
+    static void release(TextureEntry& e);
+    std::unordered_map<const Mesh*, MeshEntry> meshes_;
+    std::unordered_map<const Texture*, TextureEntry> textures_;
+    long mesh_uploads_ = 0, texture_uploads_ = 0;
+};
+
+}  // namespace plat::gl

@@ -1,0 +1,171 @@
+#include "platform/scene/interpolator.h"
+
+#include <algorithm>
+
+namespace plat {
+
+namespace {
+// Durations add up frame steps of 1/60 s, which never sum to the exact
+// total: without slack a 0.5 s fade would need a 31st frame.
+constexpr double kSlack = 1e-9;
+}  // namespace
+
+void Interpolator::interpolate(Object* object, std::string property, Value from, Value to, double duration,
+                               Curve curve, Ease e, double delay) {
+    if (!object) return;
+    Item it;
+    it.object = object;
+    it.property = std::move(property);
+    it.from_current = is_null(from);
+    it.from = std::move(from);
+    it.to = std::move(to);
+    it.duration = std::max(0.0, duration);
+    it.delay = std::max(0.0, delay);
+    it.curve = curve;
+    it.ease = e;
+    it.id = next_id_++;
+    items_.push_back(std::move(it));
+}
+
+void Interpolator::start() { started_ = true; }
+
+void Interpolator::stop_all() {
+    items_.clear();
+    started_ = false;
+    ++stops_;
+}
+
+void Interpolator::remove_all(Object* object) {
+    std::erase_if(items_, [&](const Item& it) { return it.object == object; });
+}
+
+void Interpolator::remove(Object* object, std::string_view property) {
+    std::erase_if(items_, [&](const Item& it) { return it.object == object && it.property == property; });
+}
+
+void Interpolator::forget(Object* object) {
+    remove_all(object);
+    std::erase_if(reports_, [&](const Report& r) { return r.object == object; });
+}
+
+bool Interpolator::is_active() const { return started_ && !items_.empty(); }
+
+Interpolator::Item* Interpolator::find(std::uint64_t id) {
+    for (auto& it : items_)
+        if (it.id == id) return &it;
+    return nullptr;
+}
+
+// Moves one item on by `dt`. Getters and setters may run script code that
+// changes items_, so the item is looked up again after each of them.
+Interpolator::Step Interpolator::step_item(std::uint64_t id, double dt, const std::weak_ptr<char>& alive) {
+    Item* it = find(id);
+    if (!it) return Step::Gone;
+    auto drop = [&] {
+        std::erase_if(items_, [&](const Item& x) { return x.id == id; });
+        return Step::Dropped;
+    };
+
+    it->elapsed += dt;
+    if (!it->begun) {
+        if (it->elapsed < it->delay - kSlack) return Step::Running;
+        it->begun = true;
+        if (it->from_current) {
+            Value current;
+            Object* obj = it->object;
+            std::string prop = it->property;
+            bool ok = obj->get(prop, current);
+            if (alive.expired() || !(it = find(id))) return Step::Gone;
+            if (!ok) return drop();
+            it->from = std::move(current);
+        }
+    }
+
+    double local = it->elapsed - it->delay;
+    bool done = it->duration <= 0 || local >= it->duration - kSlack;
+    Value v = done ? it->to : lerp_value(it->from, it->to, ease(it->curve, it->ease, local / it->duration));
+    Object* obj = it->object;
+    std::string prop = it->property;
+    bool ok = obj->set(prop, v);
+    if (alive.expired() || !(it = find(id))) return Step::Gone;
+    if (!ok) return drop();  // wrong kind of value for that property
+    if (!done) return Step::Running;
+    std::erase_if(items_, [&](const Item& x) { return x.id == id; });
+    reports_.push_back({obj, std::move(prop)});
+    return Step::Finished;
+}
+
+void Interpolator::advance(double real_dt) {
+    if (!started_ || items_.empty() || !(real_dt > 0)) return;
+    double dt = real_dt * speed;
+    if (!(dt > 0)) return;
+
+    std::weak_ptr<char> alive = alive_;
+    unsigned stops = stops_;
+    // Items added while this advance runs wait for the next one.
+    std::vector<std::uint64_t> ids;
+    ids.reserve(items_.size());
+    for (const auto& it : items_) ids.push_back(it.id);
+
+    bool ended = false;
+    for (auto id : ids) {
+        Step s = step_item(id, dt, alive);
+        if (alive.expired()) return;
+        if (s == Step::Finished || s == Step::Dropped) ended = true;
+    }
+
+    // Reports last, once every item has moved: a handler may add, remove or
+    // stop anything, and forget() strikes reports of objects it destroys.
+    while (!reports_.empty()) {
+        Report r = std::move(reports_.front());
+        reports_.erase(reports_.begin());
+        emit("tween_completed", {ref(r.object), Value(std::move(r.property))});
+        if (alive.expired()) return;
+    }
+    // A handler that stopped everything asked for silence.
+    if (ended && items_.empty() && stops == stops_) emit("tween_all_completed");
+}
+
+bool Interpolator::call_builtin(std::string_view method, const Args& args, Value* result) {
+    if (method == "start") {
+        start();
+        return true;
+    }
+    if (method == "stop_all") {
+        stop_all();
+        return true;
+    }
+    if (method == "remove_all") {
+        if (!args.empty()) remove_all(as_object(args[0]));
+        return true;
+    }
+    if (method == "remove") {
+        if (args.size() >= 2) remove(as_object(args[0]), as_string(args[1]));
+        return true;
+    }
+    return Node::call_builtin(method, args, result);
+}
+
+bool Interpolator::get_own(std::string_view prop, Value& out) const {
+    if (prop == "speed") {
+        out = speed;
+        return true;
+    }
+    if (prop == "active") {
+        out = is_active();
+        return true;
+    }
+    return Node::get_own(prop, out);
+}
+
+bool Interpolator::set_own(std::string_view prop, const Value& v) {
+    if (prop == "speed") {
+        if (!std::holds_alternative<double>(v)) return false;
+        speed = std::get<double>(v);
+        return true;
+    }
+    if (prop == "active") return false;  // follows from start() and what is left
+    return Node::set_own(prop, v);
+}
+
+}  // namespace plat

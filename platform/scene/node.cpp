@@ -1,0 +1,228 @@
+#include "platform/scene/node.h"
+
+#include <algorithm>
+
+#include "platform/scene/scene_tree.h"
+#include "platform/scene/script.h"
+
+namespace plat {
+
+Node::Node() = default;
+
+Node::~Node() {
+    // Children go first so that nothing outlives its parent.
+    children_.clear();
+    if (tree_) tree_->node_destroyed(this);
+}
+
+Node* Node::add_child(std::unique_ptr<Node> child, bool start_now) {
+    Node* c = child.get();
+    c->parent_ = this;
+    children_.push_back(std::move(child));
+    if (tree_) {
+        c->enter_tree(tree_);
+        if (start_now) c->ready_recursive();
+    }
+    return c;
+}
+
+void Node::start() {
+    if (tree_) ready_recursive();
+}
+
+std::unique_ptr<Node> Node::detach_child(Node* child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [&](auto& p) { return p.get() == child; });
+    if (it == children_.end()) return nullptr;
+    std::unique_ptr<Node> out = std::move(*it);
+    children_.erase(it);
+    if (out->tree_) out->exit_tree();
+    out->parent_ = nullptr;
+    return out;
+}
+
+void Node::enter_tree(SceneTree* t) {
+    tree_ = t;
+    t->node_entered(this);
+    on_enter_tree();
+    // Iterate by index: entering may add children.
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->enter_tree(t);
+}
+
+void Node::ready_recursive() {
+    for (size_t i = 0; i < children_.size(); ++i) {
+        Node* c = children_[i].get();
+        if (!c->ready_) c->ready_recursive();
+    }
+    if (ready_) return;
+    ready_ = true;
+    if (script_ && tree_) script_->ready();
+}
+
+void Node::exit_tree() {
+    for (auto& c : children_) c->exit_tree();
+    if (script_) script_->exit();
+    on_exit_tree();
+    if (tree_) tree_->node_exited(this);
+    tree_ = nullptr;
+}
+
+Node* Node::find_child(std::string_view child_name) const {
+    for (auto& c : children_)
+        if (c->name == child_name) return c.get();
+    return nullptr;
+}
+
+Node* Node::get_node(std::string_view path) const {
+    const Node* cur = this;
+    if (path.empty()) return nullptr;
+    if (path[0] == '/') {
+        while (cur->parent_) cur = cur->parent_;
+        path.remove_prefix(1);
+        // The top node is "root": "/root/main" names its child "main".
+        auto slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        if (first != cur->name) return nullptr;
+        if (slash == std::string_view::npos) return const_cast<Node*>(cur);
+        path.remove_prefix(slash + 1);
+    }
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        if (part == "..") {
+            cur = cur->parent_;
+        } else if (!part.empty() && part != ".") {
+            cur = cur->find_child(part);
+        }
+        if (!cur) return nullptr;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Node*>(cur);
+}
+
+std::string Node::path() const {
+    if (!parent_) return "/" + name;
+    return parent_->path() + "/" + name;
+}
+
+bool Node::is_ancestor_of(const Node* n) const {
+    for (const Node* p = n ? n->parent_ : nullptr; p; p = p->parent_)
+        if (p == this) return true;
+    return false;
+}
+
+bool Node::is_visible_in_tree() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible) return false;
+    return true;
+}
+
+bool Node::can_process() const {
+    if (!tree_ || queued_free_) return false;
+    if (!tree_->paused()) return true;
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n->pause_mode == PauseMode::Stop) return false;
+        if (n->pause_mode == PauseMode::Process) return true;
+    }
+    return false;  // the root stops
+}
+
+void Node::queue_free() {
+    if (queued_free_) return;
+    queued_free_ = true;
+    if (tree_) tree_->to_free_.push_back(this);
+}
+
+void Node::set_script(std::unique_ptr<Script> s) {
+    script_ = std::move(s);
+    if (script_) script_->node = this;
+}
+
+void Node::connect(std::string signal, std::string target, std::string method, Args binds) {
+    connections.push_back({std::move(signal), std::move(target), std::move(method), std::move(binds)});
+}
+
+void Node::emit(std::string_view signal, const Args& args) {
+    if (queued_free_) return;
+    // Copy: a handler may change this node's connections or free it.
+    for (size_t i = 0; i < connections.size(); ++i) {
+        if (connections[i].signal != signal) continue;
+        Connection c = connections[i];
+        Node* target = get_node(c.target);
+        if (!target || target->queued_free_) continue;
+        Args full = args;
+        full.insert(full.end(), c.binds.begin(), c.binds.end());
+        target->call(c.method, full);
+        if (queued_free_ && !tree_) return;
+    }
+}
+
+bool Node::call(std::string_view method, const Args& args, Value* result) {
+    if (script_ && script_->call(method, args, result)) return true;
+    return call_builtin(method, args, result);
+}
+
+bool Node::call_builtin(std::string_view method, const Args& args, Value* result) {
+    if (method == "queue_free") {
+        queue_free();
+        return true;
+    }
+    if (method == "show" || method == "hide") {
+        visible = method == "show";
+        return true;
+    }
+    return false;
+}
+
+bool Node::get_own(std::string_view prop, Value& out) const {
+    if (prop == "name") { out = name; return true; }
+    if (prop == "visible") { out = visible; return true; }
+    if (prop == "shown") { out = is_visible_in_tree(); return true; }
+    if (prop == "exists") { out = true; return true; }
+    return false;
+}
+
+bool Node::set_own(std::string_view prop, const Value& v) {
+    if (prop == "visible") {
+        if (!std::holds_alternative<bool>(v)) return false;
+        visible = std::get<bool>(v);
+        return true;
+    }
+    if (prop == "pause_mode") {
+        auto s = as_string(v);
+        pause_mode = s == "process" ? PauseMode::Process : s == "stop" ? PauseMode::Stop : PauseMode::Inherit;
+        return true;
+    }
+    return false;
+}
+
+bool Node::get(std::string_view prop, Value& out) const {
+    if (get_own(prop, out)) return true;
+    if (script_ && script_->get_field(prop, out)) return true;
+    auto it = fields.find(prop);
+    if (it != fields.end()) {
+        out = it->second;
+        return true;
+    }
+    return false;
+}
+
+bool Node::set(std::string_view prop, const Value& v) {
+    if (set_own(prop, v)) return true;
+    if (script_ && script_->set_field(prop, v)) return true;
+    auto it = fields.find(prop);
+    if (it != fields.end()) {
+        it->second = v;
+        return true;
+    }
+    return false;
+}
+
+Value Node::field(std::string_view key, Value fallback) const {
+    Value out;
+    if (script_ && script_->get_field(key, out)) return out;
+    auto it = fields.find(key);
+    return it != fields.end() ? it->second : fallback;
+}
+
+}  // namespace plat

@@ -1,0 +1,118 @@
+#pragma once
+// A named node of the scene tree. Every kind of node (3D, areas, timers,
+// controls...) derives from it; behaviour comes from an attached Script.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace plat {
+
+class SceneTree;
+class Script;
+
+enum class PauseMode { Inherit, Stop, Process };
+
+class Node : public Object {
+public:
+    Node();
+    ~Node() override;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    virtual const char* kind() const { return "Node"; }
+
+    std::string name;
+
+    // --- tree ---
+    Node* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    // Enters the tree with this node; with `start`, the subtree starts at once
+    // (children before parents). Without it, start() does that later.
+    Node* add_child(std::unique_ptr<Node> child, bool start = true);
+    void start();
+    template <class T>
+    T* add(std::unique_ptr<T> child) { return static_cast<T*>(add_child(std::move(child))); }
+    std::unique_ptr<Node> detach_child(Node* child);  // leaves the tree; no removal reports
+    // "A/B", "../C", "." or "/root/G"; nullptr when nothing is there.
+    Node* get_node(std::string_view path) const;
+    template <class T>
+    T* get(std::string_view path) const { return dynamic_cast<T*>(get_node(path)); }
+    Node* find_child(std::string_view child_name) const;
+    std::string path() const;  // "/root/main/HUD"
+    SceneTree* tree() const { return tree_; }
+    bool in_tree() const { return tree_ != nullptr; }
+    bool is_ancestor_of(const Node* n) const;
+
+    // --- visibility ---
+    bool visible = true;
+    bool is_visible_in_tree() const;
+
+    // --- pause ---
+    PauseMode pause_mode = PauseMode::Inherit;
+    bool can_process() const;  // false while the tree is paused and this node stops
+
+    // --- removal at the end of the frame ---
+    void queue_free();
+    bool is_queued_for_deletion() const { return queued_free_; }
+
+    // --- behaviour ---
+    Script* script() const { return script_.get(); }
+    void set_script(std::unique_ptr<Script> s);
+    bool physics_processing = false;  // the script's physics hook runs
+    bool frame_processing = false;    // the script's frame hook runs
+    void set_physics_processing(bool on) { physics_processing = on; }
+
+    // --- connections: reports wired to operations by scene data ---
+    struct Connection {
+        std::string signal, target, method;  // target: path relative to this node
+        Args binds;                          // appended to the report's own values
+    };
+    std::vector<Connection> connections;
+    void connect(std::string signal, std::string target, std::string method, Args binds = {});
+    void emit(std::string_view signal, const Args& args = {});
+
+    // Runs a named operation: the script's, else one the node kind offers.
+    // Returns false when nothing of that name exists.
+    bool call(std::string_view method, const Args& args = {}, Value* result = nullptr);
+    virtual bool call_builtin(std::string_view method, const Args& args, Value* result);
+
+    // --- properties (node kind first, then script fields, then free fields) ---
+    bool get(std::string_view prop, Value& out) const override;
+    bool set(std::string_view prop, const Value& v) override;
+    virtual bool get_own(std::string_view prop, Value& out) const;
+    virtual bool set_own(std::string_view prop, const Value& v);
+    // Values given by scene data that no property or script field claimed
+    // (`type`, `past` on plain track objects...).
+    std::map<std::string, Value, std::less<>> fields;
+    Value field(std::string_view key, Value fallback = {}) const;
+
+    // --- hooks for node kinds ---
+    virtual void on_enter_tree() {}
+    virtual void on_exit_tree() {}
+    virtual void advance(double real_dt) {}  // timers, interpolators, clips: real seconds
+    virtual bool advances() const { return false; }
+
+    int tree_order = 0;  // deterministic ordering key, set when entering the tree
+
+private:
+    friend class SceneTree;
+    void enter_tree(SceneTree* t);
+    void ready_recursive();
+    void exit_tree();
+
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    SceneTree* tree_ = nullptr;
+    std::unique_ptr<Script> script_;
+    bool queued_free_ = false;
+    bool ready_ = false;
+};
+
+// The object a value references, when it is a node.
+inline Node* as_node(const Value& v) { return dynamic_cast<Node*>(as_object(v)); }
+
+}  // namespace plat

@@ -1,0 +1,113 @@
+#include "platform/scene/node3d.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/scene/scene_tree.h"
+
+namespace plat {
+
+glm::mat4 rotation_matrix(const glm::vec3& deg) {
+    glm::mat4 m(1);
+    m = glm::rotate(m, glm::radians(deg.y), {0, 1, 0});
+    m = glm::rotate(m, glm::radians(deg.x), {1, 0, 0});
+    m = glm::rotate(m, glm::radians(deg.z), {0, 0, 1});
+    return m;
+}
+
+glm::mat4 Node3D::local_transform() const {
+    glm::mat4 m = glm::translate(glm::mat4(1), position);
+    if (rotation != glm::vec3(0)) m *= rotation_matrix(rotation);
+    if (scale != glm::vec3(1)) m = glm::scale(m, scale);
+    return m;
+}
+
+glm::mat4 Node3D::parent_world_transform() const {
+    for (const Node* p = parent(); p; p = p->parent())
+        if (auto n3 = dynamic_cast<const Node3D*>(p)) return n3->world_transform();
+    return glm::mat4(1);
+}
+
+glm::mat4 Node3D::world_transform() const { return parent_world_transform() * local_transform(); }
+
+glm::vec3 Node3D::world_position() const { return glm::vec3(world_transform()[3]); }
+
+bool Node3D::get_own(std::string_view prop, Value& out) const {
+    if (prop == "position") { out = position; return true; }
+    if (prop == "rotation") { out = rotation; return true; }
+    if (prop == "scale") { out = scale; return true; }
+    if (prop == "x") { out = double(position.x); return true; }
+    if (prop == "y") { out = double(position.y); return true; }
+    if (prop == "z") { out = double(position.z); return true; }
+    if (prop == "global_position") { out = world_position(); return true; }
+    return Node::get_own(prop, out);
+}
+
+static bool set_axis(float& f, const Value& v) {
+    if (!std::holds_alternative<double>(v)) return false;
+    f = static_cast<float>(std::get<double>(v));
+    return true;
+}
+
+bool Node3D::set_own(std::string_view prop, const Value& v) {
+    if (prop == "position" || prop == "rotation" || prop == "scale") {
+        if (!std::holds_alternative<glm::vec3>(v)) return false;
+        (prop == "position" ? position : prop == "rotation" ? rotation : scale) = std::get<glm::vec3>(v);
+        return true;
+    }
+    if (prop == "x") return set_axis(position.x, v);
+    if (prop == "y") return set_axis(position.y, v);
+    if (prop == "z") return set_axis(position.z, v);
+    return Node::set_own(prop, v);
+}
+
+std::shared_ptr<Material> MeshInstance::material(int surface) const {
+    if (surface < 0 || surface >= static_cast<int>(materials.size())) return nullptr;
+    return materials[surface];
+}
+
+bool MeshInstance::get_own(std::string_view prop, Value& out) const {
+    if (prop.substr(0, 9) == "material/") {
+        int slot = std::atoi(std::string(prop.substr(9)).c_str());
+        auto m = material(slot);
+        out = m ? m->name : std::string();
+        return true;
+    }
+    return Node3D::get_own(prop, out);
+}
+
+bool MeshInstance::set_own(std::string_view prop, const Value& v) {
+    if (prop.substr(0, 9) == "material/") {
+        int slot = std::atoi(std::string(prop.substr(9)).c_str());
+        if (slot < 0 || slot > 64 || !std::holds_alternative<std::string>(v) || !tree()) return false;
+        if (static_cast<int>(materials.size()) <= slot) materials.resize(slot + 1);
+        materials[slot] = tree()->resources().material(std::get<std::string>(v));
+        return true;
+    }
+    return Node3D::set_own(prop, v);
+}
+
+glm::mat4 Camera::view_matrix() const { return glm::inverse(world_transform()); }
+
+bool Camera::get_own(std::string_view prop, Value& out) const {
+    if (prop == "far") { out = double(far_dist); return true; }
+    if (prop == "near") { out = double(near_dist); return true; }
+    if (prop == "fov") { out = double(fov); return true; }
+    if (prop == "current") { out = current; return true; }
+    return Node3D::get_own(prop, out);
+}
+
+bool Camera::set_own(std::string_view prop, const Value& v) {
+    if (prop == "far" || prop == "near" || prop == "fov") {
+        if (!std::holds_alternative<double>(v)) return false;
+        float f = static_cast<float>(std::get<double>(v));
+        (prop == "far" ? far_dist : prop == "near" ? near_dist : fov) = f;
+        return true;
+    }
+    if (prop == "current") {
+        current = as_bool(v);
+        return true;
+    }
+    return Node3D::set_own(prop, v);
+}
+
+}  // namespace plat

@@ -1,0 +1,76 @@
+#pragma once
+// Nodes with a place in the 3D world: plain transforms, meshes, the camera.
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/render/resources.h"
+#include "platform/scene/node.h"
+
+namespace plat {
+
+class Node3D : public Node {
+public:
+    const char* kind() const override { return "Node3D"; }
+    glm::vec3 position{0};
+    glm::vec3 rotation{0};  // degrees: pitch about x, yaw about y, roll about z (applied y, x, z)
+    glm::vec3 scale{1};
+
+    glm::mat4 local_transform() const;
+    glm::mat4 world_transform() const;  // through every 3D ancestor
+    glm::vec3 world_position() const;
+    // The nearest 3D ancestor's world transform (identity when none).
+    glm::mat4 parent_world_transform() const;
+
+    bool get_own(std::string_view prop, Value& out) const override;
+    bool set_own(std::string_view prop, const Value& v) override;
+};
+
+class MeshInstance : public Node3D {
+public:
+    const char* kind() const override { return "MeshInstance"; }
+    std::shared_ptr<Mesh> mesh;
+    std::vector<std::shared_ptr<Material>> materials;  // one per surface; shared resources
+    std::shared_ptr<Material> material(int surface) const;
+
+    // "material/N": the name of the material in slot N; setting it swaps the slot.
+    bool get_own(std::string_view prop, Value& out) const override;
+    bool set_own(std::string_view prop, const Value& v) override;
+};
+
+class Camera : public Node3D {
+public:
+    const char* kind() const override { return "Camera"; }
+    float fov = 70.f;
+    float near_dist = 0.05f;
+    float far_dist = 100.f;
+    bool current = false;
+
+    glm::mat4 view_matrix() const;  // world -> camera; the camera looks along its -z
+    bool get_own(std::string_view prop, Value& out) const override;
+    bool set_own(std::string_view prop, const Value& v) override;
+};
+
+// Rotation matrix from the node's degrees, shared by every 3D transform.
+glm::mat4 rotation_matrix(const glm::vec3& degrees);
+
+}  // namespace plat
+
+namespace plat {
+
+// Names the shared environment (fog, ambient light, background...) the view uses.
+class EnvironmentNode : public Node {
+public:
+    const char* kind() const override { return "Environment"; }
+    std::string environment = "default";
+    bool get_own(std::string_view prop, Value& out) const override {
+        if (prop == "environment") { out = environment; return true; }
+        return Node::get_own(prop, out);
+    }
+    bool set_own(std::string_view prop, const Value& v) override {
+        if (prop == "environment") { environment = as_string(v); return true; }
+        return Node::set_own(prop, v);
+    }
+};
+
+}  // namespace plat

@@ -1,0 +1,301 @@
+#include "platform/scene/scene_tree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <unordered_set>
+
+#include "platform/scene/area.h"
+#include "platform/scene/controls.h"
+#include "platform/scene/interpolator.h"
+#include "platform/scene/physics_world.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/script.h"
+
+namespace plat {
+
+SceneTree::SceneTree(Services services) : services_(std::move(services)), physics_(new PhysicsWorld) {
+    root_ = std::make_unique<Node>();
+    root_->name = "root";
+    root_->enter_tree(this);
+    root_->ready_ = true;
+}
+
+SceneTree::~SceneTree() {
+    // Leave the tree first, so that nothing reports into a half-destroyed tree.
+    auto* r = root_.get();
+    for (auto& c : r->children_) c->exit_tree();
+    r->children_.clear();
+    root_.reset();
+}
+
+void SceneTree::set_tick_rate(int steps) {
+    if (steps > 0 && steps <= 1000) tick_rate_ = steps;
+}
+
+void SceneTree::node_entered(Node* n) {
+    n->tree_order = ++order_counter_;
+    lists_dirty_ = true;
+}
+
+void SceneTree::node_exited(Node* n) {
+    lists_dirty_ = true;
+    for (Node* a : advancers_)
+        if (auto* ip = dynamic_cast<Interpolator*>(a)) ip->forget(n);
+    captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
+                                   [n](const Capture& c) { return c.control == n; }),
+                    captures_.end());
+}
+
+void SceneTree::node_destroyed(Node* n) { lists_dirty_ = true; }
+
+void SceneTree::body_entered(Body* b) { bodies_.push_back(b); }
+void SceneTree::body_exited(Body* b) { bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end()); }
+
+void SceneTree::walk(const std::function<void(Node*)>& fn) const {
+    std::vector<Node*> stack{root_.get()};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        fn(n);
+        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+    }
+}
+
+void SceneTree::rebuild_lists() {
+    scripted_.clear();
+    advancers_.clear();
+    controls_.clear();
+    input_list_.clear();
+    walk([&](Node* n) {
+        if (n->script()) {
+            scripted_.push_back(n);
+            if (n->script()->wants_input) input_list_.push_back(n);
+        }
+        if (n->advances()) advancers_.push_back(n);
+        if (auto* c = dynamic_cast<Control*>(n)) controls_.push_back(c);
+    });
+    lists_dirty_ = false;
+}
+
+void SceneTree::run_physics_hooks(double step) {
+    if (lists_dirty_) rebuild_lists();
+    physics_list_ = scripted_;  // a hook may add nodes; they join from the next step
+    for (Node* n : physics_list_) {
+        if (!n->in_tree() || !n->physics_processing || !n->can_process()) continue;
+        n->script()->physics(step);
+    }
+}
+
+void SceneTree::physics_step() {
+    double step = 1.0 / tick_rate_;
+    run_physics_hooks(step);
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        Body* b = bodies_[i];
+        if (b->can_process()) b->position += b->velocity * static_cast<float>(step);
+    }
+    physics_->step();
+    ++physics_steps_;
+}
+
+void SceneTree::frame(double real_dt) {
+    if (real_dt < 0 || !std::isfinite(real_dt)) real_dt = 0;
+    real_time_ += real_dt;
+    ++frames_;
+    fps_window_ += real_dt;
+    ++fps_frames_;
+    if (fps_window_ >= 1.0) {
+        fps_ = fps_frames_ / fps_window_;
+        fps_window_ = 0;
+        fps_frames_ = 0;
+    }
+
+    std::vector<InputEvent> events;
+    events.swap(pending_input_);
+    for (auto& e : events) dispatch_input(e);
+
+    accumulator_ += real_dt;
+    int steps = 0;
+    while (accumulator_ + 1e-9 >= 1.0 / tick_rate_ && steps < max_steps_per_frame) {
+        accumulator_ -= 1.0 / tick_rate_;
+        if (accumulator_ < 0) accumulator_ = 0;
+        physics_step();
+        ++steps;
+    }
+    // After a stall, drop the backlog instead of running it later.
+    if (steps == max_steps_per_frame) accumulator_ = std::min(accumulator_, 1.0 / tick_rate_);
+
+    if (lists_dirty_) rebuild_lists();
+    process_list_ = scripted_;
+    for (Node* n : process_list_) {
+        if (!n->in_tree() || !n->frame_processing || !n->can_process()) continue;
+        n->script()->process(real_dt);
+    }
+    if (lists_dirty_) rebuild_lists();
+    std::vector<Node*> adv = advancers_;
+    for (Node* n : adv) {
+        if (n->in_tree() && n->can_process()) n->advance(real_dt);
+    }
+    flush_removals();
+}
+
+// ---------- input ----------
+
+void SceneTree::dispatch_input(const InputEvent& e) {
+    if (lists_dirty_) rebuild_lists();
+    using T = InputEvent::Type;
+    if (e.type == T::TouchDown) {
+        // An open popup takes every touch.
+        for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+            Control* c = *it;
+            if (c->is_modal() && c->is_visible_in_tree() && c->can_process()) {
+                c->touch_down(e.finger, e.pos);
+                return;
+            }
+        }
+        if (Control* c = control_at(e.pos)) {
+            captures_.push_back({e.finger, c});
+            c->touch_down(e.finger, e.pos);
+            return;
+        }
+    } else if (e.type == T::TouchUp) {
+        for (size_t i = 0; i < captures_.size(); ++i) {
+            if (captures_[i].finger != e.finger) continue;
+            Control* c = captures_[i].control;
+            captures_.erase(captures_.begin() + i);
+            c->touch_up(e.finger, e.pos, c->is_visible_in_tree() && c->global_rect().contains(e.pos));
+            break;
+        }
+    }
+    // Raw input: drags, releases, keys and touches no control took.
+    if (lists_dirty_) rebuild_lists();
+    std::vector<Node*> targets = input_list_;
+    for (Node* n : targets) {
+        if (n->in_tree() && n->can_process() && n->script()) n->script()->input(e);
+    }
+}
+
+Control* SceneTree::control_at(glm::vec2 pos) const {
+    if (lists_dirty_) const_cast<SceneTree*>(this)->rebuild_lists();
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        Control* c = *it;
+        if (!c->takes_touch() || !c->is_visible_in_tree() || !c->can_process()) continue;
+        if (c->global_rect().contains(pos)) return c;
+    }
+    return nullptr;
+}
+
+Camera* SceneTree::camera() const {
+    Camera* found = nullptr;
+    walk([&](Node* n) {
+        if (found) return;
+        if (auto* c = dynamic_cast<Camera*>(n); c && c->current) found = c;
+    });
+    return found;
+}
+
+Area* SceneTree::pick_area(glm::vec2 pos) const {
+    Camera* cam = camera();
+    if (!cam) return nullptr;
+    // A ray from the camera through the point, in world space.
+    float aspect = view_size.x / view_size.y;
+    float ty = std::tan(glm::radians(cam->fov) * 0.5f);
+    glm::vec3 dir_cam{(pos.x / view_size.x * 2 - 1) * ty * aspect, (1 - pos.y / view_size.y * 2) * ty, -1};
+    glm::mat4 w = cam->world_transform();
+    glm::vec3 origin = glm::vec3(w[3]);
+    glm::vec3 dir = glm::normalize(glm::vec3(w * glm::vec4(dir_cam, 0)));
+    Area* best = nullptr;
+    float best_t = 1e30f;
+    walk([&](Node* n) {
+        auto* a = dynamic_cast<Area*>(n);
+        if (!a || !a->pickable || !a->is_visible_in_tree() || !a->can_process()) return;
+        glm::mat4 aw = a->world_transform();
+        for (auto& ch : a->children()) {
+            auto* sh = dynamic_cast<Shape*>(ch.get());
+            if (!sh || sh->disabled) continue;
+            glm::mat4 m = aw * sh->local_transform();
+            glm::vec3 c = glm::vec3(m[3]);
+            glm::vec3 h = sh->form == Shape::Form::Box ? sh->size * 0.5f : glm::vec3(sh->radius);
+            glm::vec3 ext;
+            for (int r = 0; r < 3; ++r)
+                ext[r] = std::fabs(m[0][r]) * h.x + std::fabs(m[1][r]) * h.y + std::fabs(m[2][r]) * h.z;
+            glm::vec3 lo = c - ext, hi = c + ext;
+            float t0 = 0, t1 = 1e30f;
+            bool hit = true;
+            for (int k = 0; k < 3 && hit; ++k) {
+                if (std::fabs(dir[k]) < 1e-8f) {
+                    if (origin[k] < lo[k] || origin[k] > hi[k]) hit = false;
+                    continue;
+                }
+                float a0 = (lo[k] - origin[k]) / dir[k], a1 = (hi[k] - origin[k]) / dir[k];
+                if (a0 > a1) std::swap(a0, a1);
+                t0 = std::max(t0, a0);
+                t1 = std::min(t1, a1);
+                if (t0 > t1) hit = false;
+            }
+            if (hit && t0 < best_t) {
+                best_t = t0;
+                best = a;
+            }
+        }
+    });
+    return best;
+}
+
+// ---------- removal and reload ----------
+
+void SceneTree::reload_scene(const std::string& name, const std::string& template_name) {
+    pending_reload_name_ = name;
+    pending_reload_template_ = template_name;
+}
+
+static void mark_subtree(Node* n) {
+    for (auto& c : n->children()) {
+        c->queue_free();
+        mark_subtree(c.get());
+    }
+}
+
+void SceneTree::flush_removals() {
+    while (!to_free_.empty()) {
+        std::vector<Node*> list;
+        list.swap(to_free_);
+        std::unordered_set<Node*> queued(list.begin(), list.end());
+        std::vector<Node*> tops;
+        for (Node* n : list) {
+            bool ancestor_queued = false;
+            for (Node* p = n->parent(); p; p = p->parent())
+                if (queued.count(p)) { ancestor_queued = true; break; }
+            if (!ancestor_queued && n->parent()) tops.push_back(n);
+        }
+        // Everything below a removed node stops receiving at once too.
+        for (Node* n : tops) mark_subtree(n);
+        to_free_.clear();
+        for (Node* n : tops) {
+            if (!n->parent()) continue;
+            auto owned = n->parent()->detach_child(n);
+            owned.reset();
+        }
+    }
+    if (!pending_reload_name_.empty()) {
+        std::string name = std::move(pending_reload_name_), tmpl = std::move(pending_reload_template_);
+        pending_reload_name_.clear();
+        if (Node* old = root_->find_child(name)) {
+            old->queue_free();
+            mark_subtree(old);
+            to_free_.clear();
+            auto owned = root_->detach_child(old);
+            owned.reset();
+        }
+        captures_.clear();
+        std::unique_ptr<Node> fresh = services_.templates ? services_.templates->instance(tmpl) : nullptr;
+        if (fresh) {
+            fresh->name = name;
+            Node* f = root_->add_child(std::move(fresh));
+            if (on_scene_reloaded) on_scene_reloaded(f);
+        }
+        flush_removals();
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,139 @@
+#pragma once
+// The scene tree: owns the nodes under /root, runs the frame (input, fixed
+// physics steps, frame steps, real-time advancers, end-of-frame removals and
+// scene reloads), and holds the app's services for the nodes to use.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/input_event.h"
+#include "platform/scene/node.h"
+
+namespace plat {
+
+class Area;
+class Body;
+class Camera;
+class Control;
+class PhysicsWorld;
+class ResourceLibrary;
+class TemplateLibrary;
+class Random;
+class Translation;
+class Mixer;
+class AdService;
+class Storage;
+class Font;
+
+// What the nodes may use of the app, set up by whoever builds the tree.
+struct Services {
+    ResourceLibrary* resources = nullptr;
+    TemplateLibrary* templates = nullptr;
+    Random* random = nullptr;
+    Translation* translation = nullptr;
+    Mixer* mixer = nullptr;
+    AdService* ads = nullptr;
+    Storage* storage = nullptr;
+    const Font* font = nullptr;
+    std::function<void(const std::string&)> open_url;
+    // Text of a translation key; the key itself when none is set.
+    std::function<std::string(std::string_view)> translate;
+};
+
+class SceneTree {
+public:
+    explicit SceneTree(Services services);
+    ~SceneTree();
+
+    Node* root() const { return root_.get(); }
+    Services& services() { return services_; }
+    ResourceLibrary& resources() { return *services_.resources; }
+    TemplateLibrary& templates() { return *services_.templates; }
+
+    // --- time ---
+    int tick_rate() const { return tick_rate_; }
+    void set_tick_rate(int steps_per_second);  // takes effect from the next step
+    int max_steps_per_frame = 8;               // catch-up cap after a stall
+    double real_time() const { return real_time_; }
+    long physics_steps() const { return physics_steps_; }
+    long frames() const { return frames_; }
+    double fps() const { return fps_; }
+
+    // --- pause ---
+    bool paused() const { return paused_; }
+    void set_pause(bool p) { paused_ = p; }
+
+    // --- the frame ---
+    void push_input(const InputEvent& e) { pending_input_.push_back(e); }
+    void frame(double real_dt);
+    void physics_step();  // one fixed step at the current tick rate
+    void dispatch_input(const InputEvent& e);
+    void flush_removals();  // end-of-frame removals and a pending scene change
+
+    // --- scenes ---
+    // At the end of the frame, discard the child `name` of the root and
+    // build it anew from template `template_name` (G and other singletons stay).
+    void reload_scene(const std::string& name, const std::string& template_name);
+    bool reload_pending() const { return !pending_reload_name_.empty(); }
+    std::function<void(Node* fresh)> on_scene_reloaded;
+
+    // --- 2D view ---
+    glm::vec2 view_size{1280, 720};  // design pixels of the whole view
+    Camera* camera() const;          // the current camera (first one marked current)
+    // The control a finger at `pos` reaches (topmost first), or nullptr.
+    Control* control_at(glm::vec2 pos) const;
+    // A pointer press on the 3D world: the first pickable area under `pos`.
+    Area* pick_area(glm::vec2 pos) const;
+
+    // --- registries kept by the nodes themselves ---
+    void node_entered(Node* n);
+    void node_exited(Node* n);
+    void node_destroyed(Node* n);
+    PhysicsWorld& physics() { return *physics_; }
+    void body_entered(Body* b);
+    void body_exited(Body* b);
+    const std::vector<Node*>& advancers() const { return advancers_; }
+
+    // Depth-first walk of every node in the tree.
+    void walk(const std::function<void(Node*)>& fn) const;
+
+private:
+    void run_physics_hooks(double step);
+
+    Services services_;
+    std::unique_ptr<Node> root_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    int tick_rate_ = 60;
+    double accumulator_ = 0;
+    double real_time_ = 0;
+    long physics_steps_ = 0, frames_ = 0;
+    double fps_ = 60, fps_window_ = 0;
+    int fps_frames_ = 0;
+    bool paused_ = false;
+    int order_counter_ = 0;
+
+    std::vector<InputEvent> pending_input_;
+    std::vector<Node*> to_free_;
+    std::string pending_reload_name_, pending_reload_template_;
+
+    // Flat lists rebuilt lazily, so each step does not walk the tree.
+    std::vector<Node*> scripted_;
+    std::vector<Node*> advancers_;
+    std::vector<Body*> bodies_;
+    std::vector<Control*> controls_;
+    bool lists_dirty_ = true;
+    void rebuild_lists();
+    std::vector<Node*> physics_list_, process_list_, input_list_;
+
+    // Finger capture: a control that took a touch gets its release.
+    struct Capture {
+        int finger;
+        Control* control;
+    };
+    std::vector<Capture> captures_;
+    friend class Control;
+    friend class Node;
+};
+
+}  // namespace plat

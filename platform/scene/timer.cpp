@@ -1,0 +1,62 @@
+#include "platform/scene/timer.h"
+
+namespace plat {
+
+void Timer::start(double seconds) {
+    if (seconds > 0) wait_time = seconds;
+    left_ = wait_time;
+    running_ = true;
+}
+
+void Timer::stop() { running_ = false; }
+
+void Timer::on_enter_tree() {
+    if (autostart) start();
+}
+
+void Timer::advance(double real_dt) {
+    if (!running_ || real_dt <= 0) return;
+    left_ -= real_dt;
+    // A small tolerance keeps whole-second timers on whole frames despite
+    // the rounding of 1/60 steps.
+    if (left_ > 1e-9) return;
+    if (one_shot) {
+        running_ = false;
+    } else {
+        left_ += wait_time;
+    }
+    emit("timeout");
+}
+
+bool Timer::call_builtin(std::string_view method, const Args& args, Value* result) {
+    if (method == "start") {
+        start(args.empty() ? -1 : as_number(args[0], -1));
+        return true;
+    }
+    if (method == "stop") {
+        stop();
+        return true;
+    }
+    return Node::call_builtin(method, args, result);
+}
+
+bool Timer::get_own(std::string_view prop, Value& out) const {
+    if (prop == "wait_time") { out = wait_time; return true; }
+    if (prop == "time_left") { out = time_left(); return true; }
+    if (prop == "running") { out = running_; return true; }
+    if (prop == "one_shot") { out = one_shot; return true; }
+    return Node::get_own(prop, out);
+}
+
+bool Timer::set_own(std::string_view prop, const Value& v) {
+    if (prop == "wait_time") {
+        if (!std::holds_alternative<double>(v)) return false;
+        wait_time = std::get<double>(v);
+        return true;
+    }
+    if (prop == "one_shot") { one_shot = as_bool(v); return true; }
+    if (prop == "autostart") { autostart = as_bool(v); return true; }
+    return Node::set_own(prop, v);
+}
+
+}  // namespace plat

@@ -1,0 +1,31 @@
+#pragma once
+// One-shot (or repeating) timer counting real seconds; reports "timeout".
+#include "platform/scene/node.h"
+
+namespace plat {
+
+class Timer : public Node {
+public:
+    const char* kind() const override { return "Timer"; }
+    double wait_time = 1.0;
+    bool one_shot = true;
+    bool autostart = false;
+
+    void start(double seconds = -1);  // restarts when running; <= 0 uses wait_time
+    void stop();
+    bool running() const { return running_; }
+    double time_left() const { return running_ ? left_ : 0.0; }
+
+    bool advances() const override { return true; }
+    void advance(double real_dt) override;
+    void on_enter_tree() override;
+    bool call_builtin(std::string_view method, const Args& args, Value* result) override;
+    bool get_own(std::string_view prop, Value& out) const override;
+    bool set_own(std::string_view prop, const Value& v) override;
+
+private:
+    bool running_ = false;
+    double left_ = 0;
+};
+
+}  // namespace plat

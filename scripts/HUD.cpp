@@ -1,0 +1,177 @@
+#include "scripts/HUD.h"
+
+#include "platform/render/resources.h"
+#include "platform/scene/clip_player.h"
+#include "platform/scene/controls.h"
+#include "platform/scene/scene_tree.h"
+#include "platform/scene/timer.h"
+#include "scripts/global.h"
+
+namespace game {
+
+using plat::Value;
+
+HUD::HUD() {
+    wants_input = true;
+    field("cat_napr", cat_napr);
+    field("jumped_swipe", jumped_swipe);
+    field("input_swipe_stage", input_swipe_stage);
+    field("time", time);
+    field("contin", contin);
+    field("armor_cd", armor_cd);
+    op("_on_left_button_down", [this] { left_down(); });
+    op("_on_right_button_down", [this] { right_down(); });
+    op("release_button_tween", [this] { release_button_tween(); });
+    op("Jump_pressed", [this] { Jump_pressed(); });
+    op("set_control", [this] { set_control(); });
+    op("hud_first", [this] { hud_first(); });
+    op("hud_nofirst", [this] { hud_nofirst(); });
+    op("to_cat_anim_first", [this](const plat::Args& a) {
+        to_cat_anim_first(!a.empty() && plat::as_bool(a[0]));
+        return Value{};
+    });
+    op("flick", [this] { flick(); });
+    op("coin_up", [this] { coin_up(); });
+    op("start_hide", [this] { start_hide(); });
+}
+
+Global& HUD::G() const { return Global::of(node); }
+
+void HUD::show(const char* path, bool on) {
+    if (auto* n = get_node(path)) n->visible = on;
+}
+
+void HUD::ready() {
+    Global& g = G();
+    auto& res = tree().resources();
+    // The styles are shared and outlive a run: undo a red border left by a failed ad.
+    res.style("continue")->border = {0, 1, 0.5f, 1};
+    res.style("dooble")->border = {0, 1, 0.5f, 0.74f};
+    if (auto* l = get<plat::Label>("cdie/continue/Label")) l->text = "_continue";
+    if (auto* l = get<plat::Label>("die/dooble/Label")) l->text = "x2";
+    show("TM", g.TMActive);
+    show("Slow", g.SlowmoActive);
+    if (auto* b = get_node("Slow")) b->set("text", std::string("_sm_key"));
+    if (auto* b = get_node("TM")) b->set("text", std::string("_tm_key"));
+    if (auto* b = get_node("pause")) b->set("text", std::string("_pause_key"));
+    g.TMCDbool = false;
+    g.chance_time = 10;
+    g.boost = false;
+    g.slow = false;
+    g.super = false;
+    g.collidecat = true;
+    armor_cd = false;
+    time = 3;
+    if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play("run");
+    if (auto* l = get<plat::Label>("Armor/count")) l->text = std::to_string(Global::count(g.armor));
+    if (auto* l = get<plat::Label>("Scoreboost/count")) l->text = std::to_string(Global::count(g.scoreboost));
+}
+
+void HUD::left_down() {
+    if (G().first_control_access) cat_napr -= 1;
+}
+
+void HUD::right_down() {
+    if (G().first_control_access) cat_napr += 1;
+}
+
+void HUD::release_button_tween() {
+    if (!jumped_swipe) {
+        if (plat::Node* c = cat()) {
+            if (cat_napr == -1) c->call("tweenleft");
+            else if (cat_napr == 1) c->call("tweenright");
+        }
+        cat_napr = 0;
+    } else {
+        jumped_swipe = false;
+        cat_napr = 0;
+    }
+}
+
+void HUD::Jump_pressed() {
+    jumped_swipe = true;
+    plat::Node* c = cat();
+    Value in_game, step;
+    get_node("..")->get("in_game", in_game);
+    if (c && c->get("jump_step", step) && plat::is_null(step) && plat::as_bool(in_game)) c->call("start_jump");
+    release_button_tween();
+}
+
+void HUD::input(const plat::InputEvent& e) {
+    using T = plat::InputEvent::Type;
+    Global& g = G();
+    bool swipe_mode = g.Control_swipe_type;
+    if (e.type == T::TouchUp) {
+        if (swipe_mode) input_swipe_stage = false;
+        return;
+    }
+    if (e.type == T::Key) {
+        // The keyboard steers in either mode, like the buttons.
+        if (!g.first_control_access) return;
+        if (e.key == "Left") {
+            cat_napr = -1;
+            release_button_tween();
+        } else if (e.key == "Right") {
+            cat_napr = 1;
+            release_button_tween();
+        } else if (e.key == "Up" || e.key == "Space") {
+            Jump_pressed();
+        }
+        return;
+    }
+    if (e.type != T::Drag || !g.first_control_access) return;
+    if (e.relative.y < -20) {
+        if (!swipe_mode) {
+            Jump_pressed();
+        } else if (!input_swipe_stage) {
+            Jump_pressed();
+            input_swipe_stage = true;
+        }
+        return;
+    }
+    if (!swipe_mode || input_swipe_stage) return;
+    if (e.relative.x < -20) {
+        cat_napr -= 1;
+        release_button_tween();
+        input_swipe_stage = true;
+    } else if (e.relative.x > 20) {
+        cat_napr += 1;
+        release_button_tween();
+        input_swipe_stage = true;
+    }
+}
+
+void HUD::set_control() {
+    bool tap = !G().Control_swipe_type;
+    show("left", tap);
+    show("right", tap);
+}
+
+void HUD::hud_first() {
+    for (const char* n : {"left", "right", "Scoreboost", "HP", "score", "pause"}) show(n, false);
+}
+
+void HUD::hud_nofirst() {
+    show("pause", true);
+    show("Scoreboost", true);
+    start_hide();
+}
+
+void HUD::to_cat_anim_first(bool on) {
+    if (plat::Node* c = cat()) c->call("first_anim", {on});
+}
+
+void HUD::flick() {
+    if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play("flick");
+}
+
+void HUD::coin_up() {
+    if (auto* l = get<plat::Label>("HP/Label"))
+        l->text = tree().services().translate("_coins") + std::to_string(Global::count(G().coins_timeless));
+}
+
+void HUD::start_hide() {
+    if (auto* t = get<plat::Timer>("Scoreboost/hide_timer")) t->start(5);
+}
+
+}  // namespace game

@@ -1,0 +1,164 @@
+#include "scripts/Menu.h"
+
+#include <cmath>
+
+#include "platform/scene/controls.h"
+#include "platform/scene/scene_tree.h"
+#include "scripts/global.h"
+
+namespace game {
+
+using plat::Value;
+
+Menu::Menu() {
+    wants_input = true;
+    field("swiped", swiped);
+    op("_play_pressed", [this] { _play_pressed(); });
+    op("_on_shop_pressed", [this] { _on_shop_pressed(); });
+    op("_on_Menu_pressed", [this] { _on_Menu_pressed(); });
+    op("set_textG", [this] { set_textG(); });
+    op("control_set_png", [this] { control_set_png(); });
+    op("control_pressed", [this] { control_pressed(); });
+    op("sound_pressed", [this] { sound_pressed(); });
+    op("Sactiveshow", [this](const plat::Args& a) {
+        Sactiveshow(a.empty() ? "" : plat::as_string(a[0]));
+        return Value{};
+    });
+    auto preset = [this](const char* p) {
+        return [this, p] {
+            main()->call(p);
+            set_textG();
+        };
+    };
+    op("_on_low_pressed", preset("low_quality"));
+    op("_on_medium_pressed", preset("medium_quality"));
+    op("_on_high_pressed", preset("high_quality"));
+    op("_on_sound_Yes_pressed", [this] { get_node("/root/S")->call("audiofull"); });
+    op("_on_sound_No_pressed", [this] { get_node("/root/S")->call("audiooff"); });
+}
+
+Global& Menu::G() const { return Global::of(node); }
+
+void Menu::set_main_sound_volume(bool on) {
+    if (auto* snd = get_node("../Sound")) snd->set("volume_db", on ? 5.0 : -80.0);
+}
+
+void Menu::ready() {
+    set_textG();
+    if (auto* s = get_node("/root/S")) s->call("set_text");
+    node->physics_processing = true;  // for one step
+    control_set_png();
+    set_main_sound_volume(G().Ssound);
+}
+
+void Menu::physics(double) {
+    node->physics_processing = false;
+    Global& g = G();
+    g.load_game();
+    if (auto* label = get<plat::Label>("Record/Label")) {
+        double metres = g.DistanceRecord < 3 ? 0 : std::floor(g.DistanceRecord - 3);
+        label->text = tree().services().translate("_record") + "\n" + plat::as_string(Value(metres)) + " m";
+    }
+    if (g.restart) _play_pressed();
+}
+
+void Menu::_play_pressed() {
+    if (node->is_queued_for_deletion()) return;
+    if (auto* cat = get_node("../cat")) cat->call("startplay");
+    if (auto* cam = get_node("../Camera")) cam->call("play");
+    main()->call("play_hud");
+    G().restart = false;
+    node->queue_free();
+}
+
+void Menu::_on_shop_pressed() {
+    if (auto* cam = get_node("../Camera")) cam->call("shop");
+    node->visible = false;
+    plat::Node* shop = get_node("../Shop");
+    if (shop) {
+        shop->visible = true;
+        shop->call("reloadmat");
+    }
+    main()->set("currentMenu", std::string("shop"));
+    main()->call("hide_ban", {1.0});
+}
+
+void Menu::_on_Menu_pressed() {
+    if (auto* cam = get_node("../Camera")) cam->call("menu");
+    if (auto* shop = get_node("../Shop")) shop->visible = false;
+    node->visible = true;
+    main()->set("currentMenu", std::string("menu"));
+    main()->call("hide_ban", {0.0});
+}
+
+static void set_icon(plat::Node* button, const std::string& image) {
+    if (auto* tb = dynamic_cast<plat::TextureButton*>(button)) tb->set_all(image);
+}
+
+void Menu::set_textG() {
+    set_icon(get_node("SettingsButton/Panel/graphics"), "sprites/Menu_Ico/quality_" + G().quality + ".png");
+}
+
+void Menu::control_set_png() {
+    set_icon(get_node("SettingsButton/Panel/control"),
+             G().Control_swipe_type ? "sprites/Menu_Ico/swipe.png" : "sprites/Menu_Ico/tap.png");
+}
+
+void Menu::control_pressed() {
+    Global& g = G();
+    g.Control_swipe_type = !g.Control_swipe_type;
+    control_set_png();
+    g.save_main();
+}
+
+void Menu::Sactiveshow(const std::string& name) {
+    // The inner settings buttons that fold back when another one folds out.
+    for (const char* path : {"SettingsButton/Panel/graphics"}) {
+        plat::Node* b = get_node(path);
+        if (!b || b->name == name) continue;
+        Value opened;
+        if (b->get("opened", opened) && plat::as_bool(opened)) {
+            if (auto* clip = b->find_child("Clips")) clip->call("play_backwards", {std::string("open")});
+            b->set("opened", false);
+            return;
+        }
+    }
+}
+
+void Menu::sound_pressed() {
+    plat::Node* s = get_node("/root/S");
+    if (G().Ssound) {
+        s->call("audiooff");
+        set_main_sound_volume(false);
+    } else {
+        s->call("audiofull");
+        set_main_sound_volume(true);
+    }
+}
+
+void Menu::input(const plat::InputEvent& e) {
+    using T = plat::InputEvent::Type;
+    if (e.type == T::TouchUp) {
+        swiped = false;
+        return;
+    }
+    if (e.type != T::Drag || node->is_queued_for_deletion()) return;
+    Value current;
+    main()->get("currentMenu", current);
+    std::string menu = plat::as_string(current);
+    if (!swiped && menu == "menu") {
+        if (e.relative.x < -50) {
+            swiped = true;
+            _play_pressed();
+        } else if (e.relative.x > 50) {
+            swiped = true;
+            _on_shop_pressed();
+        }
+    }
+    if (!swiped && menu == "shop" && e.relative.x < -50) {
+        swiped = true;
+        _on_Menu_pressed();
+    }
+}
+
+}  // namespace game

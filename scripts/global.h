@@ -1,0 +1,104 @@
+#pragma once
+// G: the one game state of the app. It outlives every reload of the game
+// scene and is read and written by field name by every other game object.
+// It also owns the save file, the distance record and the prostheses'
+// level functions.
+#include <string>
+
+#include "platform/scene/script.h"
+
+namespace game {
+
+// Counts (coins, materials, charges) are stored as the count plus this
+// constant, in memory and in the save file. It must never change once files
+// have been saved with it.
+inline constexpr double kCountOffset = 7353.0;
+
+class Global : public plat::Script {
+public:
+    Global();
+    static constexpr const char* kSaveFile = "cat_released.json";
+    static constexpr const char* kSaveKey = "/root/G";
+
+    // The G of the tree that `any` belongs to.
+    static Global& of(const plat::Node* any);
+
+    void ready() override;
+    void physics(double step) override;
+
+    // --- run flags and phases ---
+    bool in_game = false, readytween = true, restart = false, continuerun = false, first_play = true;
+    bool first_control_access = false, super = false, slow = false, boost = false, armored = false;
+    bool collidecat = true, collidecat_deactive = false, chance = false, TMCDbool = false;
+    double chance_time = 5;
+
+    // --- motion and score ---
+    double speed = 0, speedScore = 0, speedMax = 800, speedMin = 250;
+    double score = 3, DistanceRecord = 0;
+    glm::vec3 Floor{0, 0, 0};
+
+    // --- counts, each with the count offset ---
+    double coins_timeless = kCountOffset, coins = kCountOffset, iron = kCountOffset, plastic = kCountOffset;
+    double rubber = kCountOffset, gold = kCountOffset, armor = kCountOffset, scoreboost = kCountOffset;
+
+    // --- prostheses: level, bought, equipped ---
+    double TweenspeedLVL = 1, SlowmoLVL = 1, TMLVL = 1, ChanceLVL = 1, EchoLVL = 1, ScoreXLVL = 1;
+    bool TweenspeedBuy = false, SlowmoBuy = false, TMBuy = false, ChanceBuy = false, EchoBuy = false,
+         ScoreXBuy = false;
+    bool TweenspeedActive = false, SlowmoActive = false, TMActive = false, ChanceActive = false,
+         EchoActive = false, ScoreXActive = false;
+    double ScoreXLVLmax = 10;
+
+    // Level tables (fixed).
+    double TweenspeedTimeLVL[4] = {1, 0.8, 0.6, 0.4};
+    double SlowmoTimeLVL[4] = {5, 8, 12, 15};
+    double SlowmoCDLVL[4] = {60, 45, 30, 15};
+    double TMTimeLVL[4] = {10, 20, 30, 60};
+    double TMCDLVL[4] = {120, 90, 60, 30};
+    double ChancePercentLVL[4] = {5, 10, 15, 20};
+    double ChanceTimeLVL[4] = {5, 8, 12, 15};
+    double EchoLVLtable[4] = {5, 10, 15, 20};
+
+    // Effective values (not saved).
+    double TweenspeedTime = 1, SlowmoTime = 5, SlowmoCD = 60, TMTime = 10, TMCD = 120;
+    double ChancePercent = 0, EchoLoc = 5, ScoreX = 1;
+
+    // --- chip slots ---
+    double ChipLVL = 0, chipset = 0;
+    std::string CHID0bool = "Chip", CHID1bool, CHID2bool, CHID3bool;
+
+    // --- settings and one-time flags ---
+    std::string quality = "high";
+    bool Ssound = true, Control_swipe_type = false, rated = false;
+
+    // --- operations ---
+    void reset();
+    void reloadActiveSet();
+    void Tweenboost(bool check);
+    void Slowboost(bool check);
+    void TMboost(bool check);
+    void Chanceboost(bool check);
+    void Echoboost(bool check);
+    void ScoreXboost(bool check);
+    bool level_function(const std::string& prosthesis, bool check);  // by name + "boost"
+
+    // Save file (global_save.cpp).
+    std::string save() const;  // the compact one-line JSON text, with its line break
+    void save_main();
+    void load_game();
+    void die();
+    enum class LoadResult { Missing, Loaded, Unreadable };
+    // Applies a save text to the fields; unreadable text changes nothing.
+    LoadResult load_text(std::string_view text);
+
+    // Count helpers: the whole count behind a stored value.
+    static long long count(double stored);
+    static bool has_one(double stored) { return stored > kCountOffset; }
+    static bool affords(double stored, double price) { return price + kCountOffset <= stored; }
+
+private:
+    void register_fields();
+    void place_reveal_trigger();
+};
+
+}  // namespace game

@@ -1,0 +1,160 @@
+// The save file: one line of compact JSON, {"/root/G": {37 keys}}, written
+// whole and atomically after every change worth keeping.
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <variant>
+
+#include "platform/scene/scene_tree.h"
+#include "platform/services/storage.h"
+#include "scripts/global.h"
+
+namespace game {
+
+namespace {
+
+using Member = std::variant<double Global::*, bool Global::*, std::string Global::*>;
+
+struct SavedKey {
+    const char* key;
+    Member member;
+};
+
+// The file's keys, in the order they are written.
+const SavedKey kSaved[] = {
+    {"gold", &Global::gold},
+    {"rubber", &Global::rubber},
+    {"plastic", &Global::plastic},
+    {"iron", &Global::iron},
+    {"coins", &Global::coins},
+    {"DistanceRecord", &Global::DistanceRecord},
+    {"quality", &Global::quality},
+    {"TweenspeedLVL", &Global::TweenspeedLVL},
+    {"TweenspeedActive", &Global::TweenspeedActive},
+    {"TweenspeedBuy", &Global::TweenspeedBuy},
+    {"SlowmoLVL", &Global::SlowmoLVL},
+    {"SlowmoActive", &Global::SlowmoActive},
+    {"SlowmoBuy", &Global::SlowmoBuy},
+    {"TMLVL", &Global::TMLVL},
+    {"TMActive", &Global::TMActive},
+    {"TMBuy", &Global::TMBuy},
+    {"ChanceLVL", &Global::ChanceLVL},
+    {"ChanceActive", &Global::ChanceActive},
+    {"ChanceBuy", &Global::ChanceBuy},
+    {"EchoLVL", &Global::EchoLVL},
+    {"EchoBuy", &Global::EchoBuy},
+    {"EchoActive", &Global::EchoActive},
+    {"ScoreXBuy", &Global::ScoreXBuy},
+    {"ScoreXLVL", &Global::ScoreXLVL},
+    {"ScoreXActive", &Global::ScoreXActive},
+    {"ChipLVL", &Global::ChipLVL},
+    {"CHID0bool", &Global::CHID0bool},
+    {"CHID1bool", &Global::CHID1bool},
+    {"CHID2bool", &Global::CHID2bool},
+    {"CHID3bool", &Global::CHID3bool},
+    {"chipset", &Global::chipset},
+    {"Ssound", &Global::Ssound},
+    {"scoreboost", &Global::scoreboost},
+    {"armor", &Global::armor},
+    {"Control_swipe_type", &Global::Control_swipe_type},
+    {"first_play", &Global::first_play},
+    {"rated", &Global::rated},
+};
+
+// Plain decimal, shortest text that reads back as the same value.
+void write_number(std::string& out, double v) {
+    if (!std::isfinite(v)) v = 0;  // JSON has no infinity; never write an unreadable file
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    out.append(buf, res.ptr);
+}
+
+}  // namespace
+
+std::string Global::save() const {
+    std::string out = "{";
+    out += nlohmann::json(kSaveKey).dump();
+    out += ":{";
+    bool first = true;
+    for (const SavedKey& k : kSaved) {
+        if (!first) out += ',';
+        first = false;
+        out += nlohmann::json(k.key).dump();
+        out += ':';
+        std::visit(
+            [&](auto m) {
+                const auto& v = this->*m;
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, double>) write_number(out, v);
+                else if constexpr (std::is_same_v<T, bool>) out += v ? "true" : "false";
+                else out += nlohmann::json(v).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            },
+            k.member);
+    }
+    out += "}}\n";
+    return out;
+}
+
+void Global::save_main() {
+    if (!node || !node->tree()) return;
+    plat::Storage* st = node->tree()->services().storage;
+    // A failed write leaves the previous file whole; the game goes on.
+    if (st) st->write_atomic(kSaveFile, save());
+}
+
+Global::LoadResult Global::load_text(std::string_view text) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return LoadResult::Unreadable;
+    auto it = j.find(kSaveKey);
+    if (it == j.end() || !it->is_object()) return LoadResult::Unreadable;
+    for (auto& [key, value] : it->items()) {
+        for (const SavedKey& k : kSaved) {
+            if (key != k.key) continue;
+            // A value of the wrong type leaves the field as it was.
+            std::visit(
+                [&](auto m) {
+                    auto& field = this->*m;
+                    using T = std::decay_t<decltype(field)>;
+                    if constexpr (std::is_same_v<T, double>) {
+                        if (value.is_number()) {
+                            double d = value.get<double>();
+                            if (std::isfinite(d)) field = d;
+                        }
+                    } else if constexpr (std::is_same_v<T, bool>) {
+                        if (value.is_boolean()) field = value.get<bool>();
+                    } else {
+                        if (value.is_string()) field = value.get<std::string>();
+                    }
+                },
+                k.member);
+            break;
+        }
+    }
+    if (!(ChipLVL >= 0)) ChipLVL = 0;  // also catches NaN
+    if (ChipLVL > 4) ChipLVL = 4;
+    return LoadResult::Loaded;
+}
+
+void Global::load_game() {
+    if (!node || !node->tree()) return;
+    plat::Storage* st = node->tree()->services().storage;
+    if (!st) return;
+    auto text = st->read(kSaveFile);
+    if (!text) return;  // a new game
+    if (load_text(*text) == LoadResult::Unreadable) {
+        // Not the game's own data: keep it aside, so that the next save
+        // does not destroy what the player had.
+        st->keep_aside(kSaveFile, "unreadable");
+    }
+}
+
+void Global::die() {
+    double whole = std::floor(score);
+    if (whole > DistanceRecord) {
+        DistanceRecord = whole;
+        score = whole;
+    }
+    save_main();
+}
+
+}  // namespace game

@@ -1,0 +1,313 @@
+#include "scripts/main.h"
+
+#include <cmath>
+
+#include "platform/render/resources.h"
+#include "platform/scene/area.h"
+#include "platform/scene/controls.h"
+#include "platform/scene/node3d.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_tree.h"
+#include "platform/scene/timer.h"
+#include "platform/services/ads.h"
+#include "platform/services/random.h"
+#include "scripts/global.h"
+
+namespace game {
+
+using plat::Args;
+using plat::Value;
+
+// The normal present-world segments, one of which each ordinary spawn builds.
+static const char* kNormalSegments[] = {"PO1_tonnel_old", "PO2_tonnel_old", "PO3_tonnel_old", "PO4_tonnel_old",
+                                        "PO5_tonnel_old"};
+
+Main::Main() {
+    field("in_game", in_game);
+    field("currentMenu", currentMenu);
+    field("many", many);
+    field("chance_exist", chance_exist);
+    field("ready_inter", ready_inter);
+    field("ready_reward", ready_reward);
+    field("currency_ad", [this] { return currency_ad.empty() ? Value{} : Value(currency_ad); },
+          [this](const Value& v) {
+              currency_ad = plat::as_string(v);
+              return true;
+          });
+
+    op("play_hud", [this] { play_hud(); });
+    op("spawn", [this](const Args& a) {
+        spawn(a.empty() ? 0 : plat::as_number(a[0]));
+        return Value{};
+    });
+    op("high_quality", [this] { high_quality(); });
+    op("medium_quality", [this] { medium_quality(); });
+    op("low_quality", [this] { low_quality(); });
+    op("Sonar_custom", [this] { Sonar_custom(); });
+    op("ads_reload", [this](const Args& a) {
+        ads_reload(a.empty() ? 0 : int(plat::as_number(a[0])));
+        return Value{};
+    });
+    op("ads_set_reward", [this](const Args& a) {
+        ads_set_reward(a.empty() ? "" : plat::as_string(a[0]));
+        return Value{};
+    });
+    op("ads_start", [this](const Args& a) {
+        ads_start(a.empty() ? 0 : int(plat::as_number(a[0])));
+        return Value{};
+    });
+    op("hide_ban", [this](const Args& a) {
+        hide_ban(a.empty() ? 0 : int(plat::as_number(a[0])));
+        return Value{};
+    });
+    op("err_do", [this] { err_do(); });
+    op("load_err", [this] { load_err(); });
+    op("_on_reload_timer_timeout", [this] {
+        if (!ready_inter) ads_reload(1);
+    });
+}
+
+Global& Main::G() const { return Global::of(node); }
+
+plat::Environment& Main::env() const { return *tree().resources().environment("main_env"); }
+
+void Main::ready() {
+    Global& g = G();
+    g.in_game = false;
+    g.first_control_access = false;
+    if (auto* panel = get_node("ColorPanel")) panel->visible = false;
+    env().ambient_energy = 1;
+    tree().set_tick_rate(60);
+    g.chance = false;
+    g.super = false;
+    env().saturation = 1;
+    env().background = plat::hex_color("000000");
+    env().fog_color = plat::hex_color("f5000000");
+    auto metro = tree().resources().material("metro");
+    metro->albedo = {1, 1, 1, 1};
+    metro->emission_energy = 0;
+    node->physics_processing = false;
+    if (auto* start = get_node("loc/tonnel_old_main")) start->physics_processing = false;
+    g.reloadActiveSet();
+    tree().services().random->reseed_from_clock();
+    many = static_cast<int>(std::size(kNormalSegments));
+    connect_ads();
+    // The banner shows in the menu: ask for one whenever the menu opens.
+    if (!g.restart) tree().services().ads->load_banner();
+}
+
+void Main::play_hud() {
+    Global& g = G();
+    hide_ban(1);
+    plat::Node* hud = get_node("HUD");
+    if (hud) hud->set("input_swipe_stage", true);
+    g.in_game = true;
+    if (!g.first_play) g.first_control_access = true;
+    tree().set_pause(false);
+    in_game = true;
+    if (auto* cam = get<plat::Camera>("Camera")) {
+        if (!g.EchoActive) cam->far_dist = 30;
+        else cam->far_dist = g.EchoLVL == 1 ? 40.f : 50.f;
+    }
+    Sonar_custom();
+    env().fog_begin = static_cast<float>(g.EchoLoc);
+    env().fog_end = static_cast<float>(g.EchoLoc + 8);
+    g.speed = g.speedMin;
+    g.speedScore = g.speed;
+    if (auto* menu = get_node("Menu")) menu->visible = false;
+    if (auto* shop = get_node("Shop")) shop->queue_free();
+    if (hud) hud->visible = true;
+    if (auto* coins = get<plat::Label>("HUD/HP/Label")) coins->text = tree().services().translate("_coins") + "0";
+    if (auto* start = get_node("loc/tonnel_old_main")) start->physics_processing = true;
+    node->physics_processing = true;
+    if (hud) hud->call("start_hide");
+    g.continuerun = false;
+    g.coins_timeless = kCountOffset;
+    currentMenu = "menu";
+    if (!g.EchoActive)
+        if (auto* t = get<plat::Timer>("xr_active")) t->start(3);
+    if (hud) hud->call(g.first_play ? "hud_first" : "set_control");
+    if (!ready_reward) ads_reload(2);
+    if (!ready_inter) ads_reload(1);
+}
+
+void Main::physics(double step) {
+    Global& g = G();
+    auto* mover = get<plat::Body>("score");
+    if (!mover) return;
+    mover->velocity = tree().paused() ? glm::vec3(0) : glm::vec3(0, 0, float(g.speedScore * step));
+    // The body moves right after this hook: count the distance it will have run.
+    float z = mover->position.z + mover->velocity.z * static_cast<float>(step);
+    g.score = std::floor(z) * g.ScoreX;
+    if (auto* label = get<plat::Label>("HUD/score/Label"))
+        label->text = tree().services().translate("_score") + plat::as_string(Value(g.score));
+}
+
+void Main::spawn(double place) {
+    Global& g = G();
+    plat::Random& rnd = *tree().services().random;
+    auto build = [&](const std::string& tmpl, const char* container, double z) {
+        auto seg = tree().templates().instance("segments/" + tmpl);
+        plat::Node* parent = get_node(container);
+        if (!seg || !parent) return;
+        if (auto* n3 = dynamic_cast<plat::Node3D*>(seg.get())) n3->position = {0, 0, float(z)};
+        parent->add_child(std::move(seg));
+    };
+    auto bdist = [&](const std::string& tmpl) {
+        const auto* data = tree().templates().data("segments/" + tmpl);
+        if (!data || !data->contains("fields")) return 0.0;
+        return (*data)["fields"].value("Bdist", 0.0);
+    };
+    if (g.boost) {
+        int r = rnd.range(0, 99);
+        const char* pattern = r < 30    ? "tonnel_old_main_coinleft"
+                              : r <= 60 ? "tonnel_old_main_coincenter"
+                              : r < 90  ? "tonnel_old_main_coinright"
+                                        : "tonnel_old_main_boxes";
+        build(pattern, "loc", place + 30);
+        build("tonnel_new_main_boost", "loc_pass", place + 30);
+        return;
+    }
+    g.speed += 10;
+    if (g.speed > g.speedMax) g.speed = g.speedMax;
+    g.speedScore = g.speed;
+    int r = rnd.range(0, many - 1);
+    std::string present = g.first_play ? "POFirst" : kNormalSegments[std::clamp(r, 0, many - 1)];
+    build(present, "loc", place + bdist(present));
+    build("PN1_tonnel_new", "loc_pass", place + bdist("PN1_tonnel_new"));
+}
+
+// ---------- graphics presets ----------
+
+void Main::high_quality() {
+    G().quality = "high";
+    set_quality("burley", false, false, 0.85, false, true, false);
+    G().save_main();
+}
+
+void Main::medium_quality() {
+    G().quality = "medium";
+    set_quality("burley", false, false, 1, false, true, true);
+    G().save_main();
+}
+
+void Main::low_quality() {
+    G().quality = "low";
+    set_quality("lambert", true, false, 0, false, false, true);
+    G().save_main();
+}
+
+void Main::set_quality(const std::string& diffuse, bool vertex, bool specular, double roughness, bool normal,
+                       bool glow, bool low) {
+    auto& res = tree().resources();
+    auto barrel = res.material("bochka");
+    barrel->set("diffuse", diffuse);
+    barrel->vertex_lighting = vertex;
+    barrel->specular = specular;
+    barrel->roughness = static_cast<float>(roughness);
+    barrel->normal_map = normal;
+    auto metro = res.material("metro");
+    metro->set("diffuse", diffuse);
+    metro->vertex_lighting = vertex;
+    metro->specular = specular;
+    auto black = res.material("box_market/black");
+    black->vertex_lighting = vertex;
+    black->specular = specular;
+    auto box = res.material("box");
+    box->set("diffuse", diffuse);
+    box->vertex_lighting = vertex;
+    res.material("pill/Up")->specular = specular;
+    res.material("pill/Down")->specular = specular;
+    env().glow = glow;
+    if (auto* sonar = get_node("Sonar")) sonar->visible = !low;
+}
+
+void Main::Sonar_custom() {
+    Global& g = G();
+    double shift = 0, interval = 30;
+    if (g.EchoActive) {
+        if (g.EchoLVL == 1) shift = 10, interval = 30;
+        else if (g.EchoLVL == 2) shift = 15, interval = 35;
+        else if (g.EchoLVL == 3) shift = 20, interval = 35;
+        else if (g.EchoLVL == 4) shift = 25, interval = 30;
+    }
+    if (auto* sonar = get<plat::MeshInstance>("Sonar"))
+        if (auto m = sonar->material(0)) {
+            m->params["shift_dist"] = static_cast<float>(shift);
+            m->params["interval"] = static_cast<float>(interval);
+        }
+}
+
+// ---------- ad bridge ----------
+
+void Main::connect_ads() {
+    plat::AdEvents ev;
+    // Every event lands on this scene's main; a reload replaces the handlers.
+    ev.banner_loaded = [this] { tree().services().ads->show_banner(); };
+    ev.interstitial_loaded = [this] { ready_inter = true; };
+    ev.rewarded_loaded = [this] { ready_reward = true; };
+    ev.rewarded = [this](const std::string&, int) { on_reward(); };
+    ev.interstitial_closed = [this] {
+        ready_inter = false;
+        ads_reload(1);
+    };
+    ev.rewarded_closed = [this] {
+        ready_reward = false;
+        ads_reload(2);
+    };
+    ev.interstitial_failed = [this](int) {
+        load_err();
+        ready_inter = false;
+    };
+    ev.rewarded_failed = [this](int) {
+        load_err();
+        ready_reward = false;
+    };
+    tree().services().ads->set_events(std::move(ev));
+}
+
+void Main::exit() {
+    // The next scene's main takes the ad events over.
+    if (node->tree()) tree().services().ads->set_events({});
+}
+
+void Main::ads_reload(int kind) {
+    auto* ads = tree().services().ads;
+    if (kind == 1) ads->load_interstitial();
+    else if (kind == 2) ads->load_rewarded();
+}
+
+void Main::ads_set_reward(const std::string& kind) {
+    if (kind == "coins") currency_ad = "coinsx2";
+    else if (kind == "shop") currency_ad = "shopx2";
+    else if (kind == "life") currency_ad = "life";
+    if (ready_reward) tree().services().ads->show_rewarded();
+    else err_do();
+}
+
+void Main::ads_start(int kind) {
+    if (kind == 1 && ready_inter) tree().services().ads->show_interstitial();
+}
+
+void Main::hide_ban(int arg) {
+    if (arg == 0) ads_reload(0);
+    else tree().services().ads->hide_banner();
+}
+
+void Main::on_reward() {
+    if (currency_ad == "coinsx2") { if (auto* h = get_node("HUD")) h->call("_on_dooble_pressed_access"); }
+    else if (currency_ad == "shopx2") { if (auto* s = get_node("Shop")) s->call("x2_shop_second"); }
+    else if (currency_ad == "life") { if (auto* h = get_node("HUD")) h->call("_on_continue_pressed_access"); }
+}
+
+void Main::err_do() {
+    if (currency_ad == "coinsx2") { if (auto* h = get_node("HUD")) h->call("_on_dooble_pressed_err"); }
+    else if (currency_ad == "shopx2") { if (auto* s = get_node("Shop")) s->call("shop_dooble_err"); }
+    else if (currency_ad == "life") { if (auto* h = get_node("HUD")) h->call("_on_continue_pressed_err"); }
+}
+
+void Main::load_err() {
+    if (auto* t = get<plat::Timer>("ads/reload_timer")) t->start(20);
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+// main: the root of the game scene. Resets the world's look at every scene
+// start, starts a run (play_hud), counts the score, builds the tunnel
+// segments, applies the graphics presets and bridges to the ad service.
+#include <string>
+
+#include "platform/scene/script.h"
+
+namespace plat {
+class Body;
+class Environment;
+class Label;
+}  // namespace plat
+
+namespace game {
+
+class Global;
+
+class Main : public plat::Script {
+public:
+    Main();
+    void ready() override;
+    void physics(double step) override;
+    void exit() override;
+
+    // Run control.
+    void play_hud();
+    void spawn(double place);
+
+    // Graphics presets.
+    void high_quality();
+    void medium_quality();
+    void low_quality();
+    void set_quality(const std::string& diffuse, bool vertex, bool specular, double roughness, bool normal,
+                     bool glow, bool low);
+    void Sonar_custom();
+
+    // Ad bridge.
+    void ads_reload(int kind);
+    void ads_set_reward(const std::string& kind);
+    void ads_start(int kind);
+    void hide_ban(int arg);
+    void err_do();
+    void load_err();
+
+    bool in_game = false;
+    std::string currentMenu = "menu";
+    int many = 0;
+    int chance_exist = 0;
+    bool ready_inter = false, ready_reward = false;
+    std::string currency_ad;  // empty: none set yet
+
+private:
+    Global& G() const;
+    plat::Environment& env() const;
+    void connect_ads();
+    void on_reward();
+};
+
+}  // namespace game

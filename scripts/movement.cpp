@@ -1,0 +1,64 @@
+#include "scripts/movement.h"
+
+#include "platform/scene/area.h"
+#include "platform/scene/scene_tree.h"
+#include "scripts/global.h"
+
+namespace game {
+
+static void move_along_tunnel(plat::Node* node, double speed, double step, bool moving) {
+    auto* body = static_cast<plat::Body*>(node);
+    body->velocity = moving ? glm::vec3(0, 0, float(-speed * step)) : glm::vec3(0);
+}
+
+Movement::Movement() {
+    field("Fdist", Fdist);
+    field("Bdist", Bdist);
+    field("past", past);
+    op("_on_detect_area_entered", [this](const plat::Args& a) {
+        if (!a.empty()) on_detect(plat::as_node(a[0]));
+        return plat::Value{};
+    });
+}
+
+void Movement::ready() {
+    node->physics_processing = true;
+    plat::Node* objects = node->find_child("objects");
+    if (!objects) return;
+    // Objects take the segment's world, except cars that keep their own.
+    for (auto& child : objects->children())
+        if (child->name.rfind("Chevelle", 0) != 0) child->set("past", past);
+}
+
+void Movement::physics(double step) {
+    Global& g = Global::of(node);
+    move_along_tunnel(node, g.speed, step, g.in_game && !tree().paused());
+    auto* body = static_cast<plat::Body*>(node);
+    // Judged on where the body will be once this step has moved it.
+    float z = body->position.z + body->velocity.z * static_cast<float>(step);
+    if (z < -5 - Fdist) node->queue_free();
+}
+
+void Movement::on_detect(plat::Node* other) {
+    if (!other || other->name != "trigger" || past) return;
+    auto* body = static_cast<plat::Body*>(node);
+    if (plat::Node* main = get_node("/root/main")) main->call("spawn", {double(body->position.z) + Fdist});
+}
+
+MovementStart::MovementStart() {
+    op("_on_detect_area_entered", [this](const plat::Args&) {
+        auto* body = static_cast<plat::Body*>(node);
+        if (plat::Node* main = get_node("/root/main")) main->call("spawn", {double(body->position.z) + 80});
+        return plat::Value{};
+    });
+}
+
+void MovementStart::physics(double step) {
+    Global& g = Global::of(node);
+    move_along_tunnel(node, g.speed, step, !tree().paused());
+    auto* body = static_cast<plat::Body*>(node);
+    float z = body->position.z + body->velocity.z * static_cast<float>(step);
+    if (z < -69 || g.super) node->queue_free();
+}
+
+}  // namespace game

@@ -1,0 +1,36 @@
+// Every game object's script class, by the name scene data uses.
+#include "game/game.h"
+#include "platform/scene/script.h"
+#include "scripts/Camera.h"
+#include "scripts/HUD.h"
+#include "scripts/Menu.h"
+#include "scripts/SettingsButton.h"
+#include "scripts/Shop.h"
+#include "scripts/cat.h"
+#include "scripts/global.h"
+#include "scripts/main.h"
+#include "scripts/movement.h"
+#include "scripts/singletone.h"
+
+namespace game {
+
+template <class T>
+static void add(const char* name) {
+    plat::ScriptRegistry::instance().add(name, [] { return std::make_unique<T>(); });
+}
+
+void register_scripts() {
+    add<Global>("global");
+    add<Main>("main");
+    add<Menu>("Menu");
+    add<CameraRig>("Camera");
+    add<HUD>("HUD");
+    add<Cat>("cat");
+    add<Shop>("Shop");
+    add<SettingsButton>("SettingsButton");
+    add<Singletone>("singletone");
+    add<Movement>("movement");
+    add<MovementStart>("movement_startD");
+}
+
+}  // namespace game

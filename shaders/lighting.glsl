@@ -1,0 +1,43 @@
+// Shared by the 3D vertex and fragment stages: the environment's lights, fog
+// and the diffuse/specular terms, so per-vertex and per-pixel materials match.
+uniform vec3 u_camera_pos;
+uniform vec3 u_ambient;       // ambient colour x energy; zero when the material ignores it
+uniform vec3 u_light_dir;     // towards the light, normalised
+uniform vec3 u_light_color;
+uniform float u_roughness;
+uniform float u_specular;     // 0 or 1
+uniform vec4 u_fog_color;     // rgb, a = how fully fog covers at its end
+uniform vec2 u_fog_range;     // begin, 1 / (end - begin)
+
+// Ambient that is a little brighter from above, so shapes read in the dark.
+vec3 ambient_term(vec3 n) {
+    return u_ambient * (0.82 + 0.18 * n.y);
+}
+
+float diffuse_term(vec3 n, vec3 l, vec3 v) {
+    float ndl = max(dot(n, l), 0.0);
+#ifdef LAMBERT
+    return ndl;
+#else
+    // Burley: rough surfaces get brighter towards grazing angles.
+    vec3 h = normalize(l + v);
+    float ldh = max(dot(l, h), 0.0);
+    float ndv = max(dot(n, v), 0.0);
+    float fd90 = 0.5 + 2.0 * u_roughness * ldh * ldh;
+    float fl = 1.0 + (fd90 - 1.0) * pow(1.0 - ndl, 5.0);
+    float fv = 1.0 + (fd90 - 1.0) * pow(1.0 - ndv, 5.0);
+    return ndl * fl * fv;
+#endif
+}
+
+float specular_term(vec3 n, vec3 l, vec3 v) {
+    vec3 h = normalize(l + v);
+    float shininess = exp2(1.0 + 10.0 * (1.0 - clamp(u_roughness, 0.0, 1.0)));
+    float norm = (shininess + 8.0) / 25.1327;
+    return u_specular * 0.35 * norm * pow(max(dot(n, h), 0.0), shininess) * max(dot(n, l), 0.0);
+}
+
+float fog_amount(vec3 world) {
+    float d = length(world - u_camera_pos);
+    return clamp((d - u_fog_range.x) * u_fog_range.y, 0.0, 1.0) * u_fog_color.a;
+}

@@ -1,0 +1,38 @@
+// The standard material: albedo x texture, ambient plus one directional
+// light, emission, linear distance fog. Writes the glow source to target 1.
+uniform vec4 u_albedo;
+uniform sampler2D u_albedo_tex;
+uniform vec3 u_emission;        // colour x energy
+uniform float u_glow_threshold;
+uniform float u_additive;       // 1 for Add/Sub blending: fog fades to nothing, not to the fog colour
+
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+#ifdef VERTEX_LIGHTING
+in vec3 v_diffuse;
+in vec3 v_specular;
+#endif
+
+layout(location = 0) out vec4 o_color;
+layout(location = 1) out vec4 o_glow;
+
+void main() {
+    vec4 base = u_albedo * texture(u_albedo_tex, v_uv);
+#if defined(UNSHADED)
+    vec3 lit = base.rgb;
+#elif defined(VERTEX_LIGHTING)
+    vec3 lit = base.rgb * v_diffuse + v_specular;
+#else
+    vec3 n = normalize(v_normal) * (gl_FrontFacing ? 1.0 : -1.0);
+    vec3 v = normalize(u_camera_pos - v_world);
+    vec3 lit = base.rgb * (ambient_term(n) + u_light_color * diffuse_term(n, u_light_dir, v))
+             + u_light_color * specular_term(n, u_light_dir, v);
+#endif
+    lit += u_emission;
+    float fog = fog_amount(v_world);
+    vec3 color = mix(lit, u_fog_color.rgb * (1.0 - u_additive), fog);
+    o_color = vec4(color, base.a);
+    vec3 glow = (max(lit - vec3(u_glow_threshold), 0.0) + u_emission * 0.5) * (1.0 - fog);
+    o_glow = vec4(glow * 0.5, base.a);
+}

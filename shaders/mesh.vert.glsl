@@ -1,0 +1,33 @@
+// Vertex stage of every 3D material. Per-vertex materials light here; the
+// shield pushes its surface out along the normal.
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+
+uniform mat4 u_model;
+uniform mat3 u_normal_mat;
+uniform mat4 u_view_proj;
+uniform vec2 u_uv_scale;
+uniform float u_inflate;
+
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+#ifdef VERTEX_LIGHTING
+out vec3 v_diffuse;
+out vec3 v_specular;
+#endif
+
+void main() {
+    vec3 local = a_pos + a_normal * u_inflate;
+    vec4 world = u_model * vec4(local, 1.0);
+    v_world = world.xyz;
+    v_normal = normalize(u_normal_mat * a_normal);
+    v_uv = a_uv * u_uv_scale;
+#ifdef VERTEX_LIGHTING
+    vec3 v = normalize(u_camera_pos - v_world);
+    v_diffuse = ambient_term(v_normal) + u_light_color * diffuse_term(v_normal, u_light_dir, v);
+    v_specular = u_light_color * specular_term(v_normal, u_light_dir, v);
+#endif
+    gl_Position = u_view_proj * world;
+}

@@ -1,0 +1,127 @@
+// The headless renderer's counts: what the GL renderer would submit.
+#include <gtest/gtest.h>
+
+#include "platform/render/gl/draw_list.h"
+#include "platform/render/null_renderer.h"
+#include "render_test_util.h"
+
+namespace {
+
+TEST(NullRenderer, CountsPassesTrianglesAndBatches) {
+    auto box = rt::make_box({1, 1, 1});  // 12 triangles
+    plat::Mesh two;                      // two surfaces of one and two triangles
+    two.vertices.resize(4);
+    two.indices = {0, 1, 2, 0, 2, 3, 1, 2, 3};
+    two.surfaces = {{6, 3}, {0, 6}};
+    plat::Material plain, glass;
+    glass.transparent = true;
+    auto shield = std::make_shared<plat::Material>();
+    shield->shader = "shield";
+    plat::Material shielded;
+    shielded.next_pass = shield;
+    plat::Material loop;  // a next_pass cycle must not hang or explode the count
+    auto self = std::make_shared<plat::Material>();
+    self->next_pass = self;
+    loop.next_pass = self;
+
+    struct Case {
+        const char* name;
+        std::vector<plat::DrawItem> items;
+        int draws, triangles;
+    };
+    plat::CameraView cam;
+    auto it = [&](const plat::Mesh& m, const plat::Material* mat, int surface = 0) {
+        plat::DrawItem d;
+        d.mesh = &m;
+        d.material = mat;
+        d.surface = surface;
+        return d;
+    };
+    plat::DrawItem no_mesh;
+    const std::vector<Case> cases = {
+        {"empty", {}, 0, 0},
+        {"one_box", {it(*box, &plain)}, 1, 12},
+        {"no_material_uses_default", {it(*box, nullptr)}, 1, 12},
+        {"transparent", {it(*box, &glass), it(*box, &plain)}, 2, 24},
+        {"shield_pass", {it(*box, &shielded)}, 2, 24},
+        {"surfaces", {it(two, &plain, 0), it(two, &plain, 1)}, 2, 3},
+        {"bad_surface_and_no_mesh", {it(two, &plain, 5), no_mesh}, 0, 0},
+        {"cycle_is_capped", {it(*box, &loop)}, 1 + plat::gl::DrawList::kMaxExtraPasses,
+         12 * (1 + plat::gl::DrawList::kMaxExtraPasses)},
+    };
+    for (const Case& c : cases) {
+        plat::NullRenderer r;
+        plat::RenderFrame f;
+        f.items = c.items;
+        r.render(f);
+        EXPECT_EQ(r.stats().draw_calls, c.draws) << c.name;
+        EXPECT_EQ(r.stats().triangles, c.triangles) << c.name;
+        EXPECT_EQ(r.stats().frames, 1) << c.name;
+    }
+    self->next_pass.reset();
+}
+
+TEST(NullRenderer, UiBatchesBreakOnBlendAndTexture) {
+    plat::Texture a, b;
+    a.width = a.height = b.width = b.height = 1;
+    a.rgba = b.rgba = {255, 255, 255, 255};
+    auto rect = [](plat::BlendMode m = plat::BlendMode::Mix) {
+        plat::UiItem u;
+        u.size = {10, 10};
+        u.blend = m;
+        return u;
+    };
+    auto image = [](const plat::Texture* t) {
+        plat::UiItem u;
+        u.kind = plat::UiItem::Kind::Image;
+        u.size = {10, 10};
+        u.texture = t;
+        return u;
+    };
+    plat::UiItem panel = rect();
+    panel.kind = plat::UiItem::Kind::Panel;
+    panel.shadow_size = 8;
+    panel.shadow_color = {0, 0, 0, 0.5f};
+    plat::UiItem zero = rect();
+    zero.size = {0, 10};
+    struct Case {
+        const char* name;
+        std::vector<plat::UiItem> ui;
+        int batches, quads;
+    };
+    const std::vector<Case> cases = {
+        {"rects_share", {rect(), rect(), rect()}, 1, 3},
+        {"blend_breaks", {rect(), rect(plat::BlendMode::Add), rect()}, 3, 3},
+        {"rects_join_images", {rect(), image(&a), rect(), image(&a)}, 1, 4},
+        {"texture_breaks", {image(&a), image(&b), image(&a)}, 3, 3},
+        {"panel_with_shadow", {panel}, 1, 2},
+        {"empty_rect_skipped", {zero}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        plat::NullRenderer r;
+        plat::RenderFrame f;
+        f.ui = c.ui;
+        r.render(f);
+        EXPECT_EQ(r.stats().draw_calls, c.batches) << c.name;
+        EXPECT_EQ(r.stats().triangles, c.quads * 2) << c.name;
+    }
+}
+
+TEST(NullRenderer, TotalsAndMaximaAccumulate) {
+    auto box = rt::make_box({1, 1, 1});
+    plat::Material m;
+    plat::NullRenderer r;
+    plat::RenderFrame f;
+    for (int n : {3, 1, 2}) {
+        f.items.assign(n, plat::DrawItem{box.get(), 0, &m});
+        r.render(f);
+    }
+    EXPECT_EQ(r.stats().frames, 3);
+    EXPECT_EQ(r.stats().draw_calls, 2);
+    EXPECT_EQ(r.stats().total_draw_calls, 6);
+    EXPECT_EQ(r.stats().max_draw_calls, 3);
+    EXPECT_EQ(r.stats().total_triangles, 72);
+    EXPECT_EQ(r.stats().max_triangles, 36);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// make_assets OUT_DIR: draws every sprite, icon and texture and synthesises
+// every sound the game ships, plus a copy of its font. Deterministic, and
+// parallel across the machine's cores so a build barely notices it.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "fonts.h"
+#include "jobs.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    const fs::path out = argc > 1 ? argv[1] : "assets";
+    const auto start = std::chrono::steady_clock::now();
+
+    art::Jobs jobs;
+    art::add_menu_icons(jobs);
+    art::add_hud_icons(jobs);
+    art::add_loot_icons(jobs);
+    art::add_shop_icons(jobs);
+    art::add_textures(jobs);
+    art::add_sounds(jobs);
+    art::add_music(jobs);
+
+    std::error_code ec;
+    std::set<fs::path> dirs = {out / "fonts"};
+    for (const auto& j : jobs) dirs.insert((out / j.path).parent_path());
+    for (const auto& d : dirs) {
+        fs::create_directories(d, ec);
+        if (ec) {
+            std::fprintf(stderr, "make_assets: cannot create %s: %s\n", d.c_str(), ec.message().c_str());
+            return 1;
+        }
+    }
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> failed{0};
+    auto worker = [&] {
+        for (std::size_t i; (i = next++) < jobs.size();) {
+            const std::string full = (out / jobs[i].path).string();
+            if (!jobs[i].make(full)) {
+                std::fprintf(stderr, "make_assets: failed to write %s\n", full.c_str());
+                ++failed;
+            }
+        }
+    };
+    unsigned n = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < n; ++t) pool.emplace_back(worker);
+    for (auto& t : pool) t.join();
+
+    fs::copy_file(art::kGameFontSource, out / "fonts/game.ttf", fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        std::fprintf(stderr, "make_assets: cannot copy %s (install fonts-dejavu-core): %s\n", art::kGameFontSource,
+                     ec.message().c_str());
+        ++failed;
+    }
+
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    std::printf("make_assets: %zu files in %s (%lld ms)\n", jobs.size() + 1, out.c_str(), static_cast<long long>(ms));
+    return failed ? 1 : 0;
+}
