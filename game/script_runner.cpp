@@ -96,7 +96,7 @@ bool ScriptRunner::aim(const std::string& path, Target& t, std::string& why, boo
     if (n) {
         auto* c = dynamic_cast<plat::Control*>(n);
         if (!c) {
-            why = path + " is a " + n->kind() + ", not a control";
+            why = path + " is not a control (kind " + n->kind() + ")";
             return false;
         }
         t = {c, c->global_rect().centre()};
@@ -196,7 +196,7 @@ void ScriptRunner::do_click3d(const Command& c) {
     plat::Node* n = resolve_path(game_.main(), c.text);
     auto* area = dynamic_cast<plat::Area*>(n);
     if (!area) {
-        fail(c, "click3d " + c.text + (n ? std::string(": it is a ") + n->kind() + ", not an area" : ": nothing there"));
+        fail(c, "click3d " + c.text + (n ? std::string(": it is not an area (kind ") + n->kind() + ")" : ": nothing there"));
         return;
     }
     plat::SceneTree& tree = game_.tree();

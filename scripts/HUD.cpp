@@ -33,6 +33,15 @@ HUD::HUD() {
     op("flick", [this] { flick(); });
     op("coin_up", [this] { coin_up(); });
     op("start_hide", [this] { start_hide(); });
+    op("_on_pause_pressed", [this] { _on_pause_pressed(); });
+    op("_on_pausemenu_id_pressed", [this](const plat::Args& a) {
+        _on_pausemenu_id_pressed(a.empty() ? -1 : int(plat::as_number(a[0])));
+        return Value{};
+    });
+    op("_on_pausemenu_popup_hide", [this] { continue_run(); });
+    op("continue_run", [this] { continue_run(); });
+    op("_on_restart_pressed", [this] { _on_restart_pressed(); });
+    op("_on_menu_pressed", [this] { _on_menu_pressed(); });
 }
 
 Global& HUD::G() const { return Global::of(node); }
@@ -105,6 +114,10 @@ void HUD::input(const plat::InputEvent& e) {
         if (swipe_mode) input_swipe_stage = false;
         return;
     }
+    if (e.type == T::Key && e.key == "Escape") {
+        if (auto* p = get_node("pause"); p && p->is_visible_in_tree()) _on_pause_pressed();
+        return;
+    }
     if (e.type == T::Key) {
         // The keyboard steers in either mode, like the buttons.
         if (!g.first_control_access) return;
@@ -173,5 +186,59 @@ void HUD::coin_up() {
 void HUD::start_hide() {
     if (auto* t = get<plat::Timer>("Scoreboost/hide_timer")) t->start(5);
 }
+
+}  // namespace game
+
+namespace game {
+
+bool HUD::popup_open() const {
+    auto* menu = get<plat::PopupMenu>("pausemenu");
+    return menu && menu->visible;
+}
+
+void HUD::_on_pause_pressed() {
+    plat::Node* die = get_node("die");
+    if (die && die->visible) return;
+    if (auto* menu = get<plat::PopupMenu>("pausemenu")) menu->popup();
+    tree().set_pause(true);
+    show("cont", false);
+}
+
+void HUD::_on_pausemenu_id_pressed(int id) {
+    if (id == 0) continue_run();
+    else if (id == 1) _on_restart_pressed();
+    else if (id == 2) _on_menu_pressed();
+}
+
+void HUD::continue_run() {
+    auto* cont = get<plat::Label>("cont");
+    if (cont) cont->text = std::to_string(time);
+    plat::Node* die = get_node("die");
+    bool dead = die && die->visible;
+    if (time > 0 && !popup_open() && !dead) {
+        show("cont", true);
+        if (auto* t = get<plat::Timer>("cont_timer")) t->start(1);
+        time -= 1;
+    } else if (popup_open() || dead) {
+        show("cont", false);
+        time = 3;
+    } else {
+        show("cont", false);
+        tree().set_pause(false);
+        time = 3;
+    }
+}
+
+void HUD::leave_run(bool restart) {
+    Global& g = G();
+    g.coins += static_cast<double>(Global::count(g.coins_timeless));
+    g.restart = restart;
+    g.die();
+    tree().set_pause(false);
+    g.reset();
+}
+
+void HUD::_on_restart_pressed() { leave_run(true); }
+void HUD::_on_menu_pressed() { leave_run(false); }
 
 }  // namespace game

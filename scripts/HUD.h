@@ -27,6 +27,13 @@ public:
     void coin_up();
     void start_hide();
 
+    // Pause, countdown and leaving the run.
+    void _on_pause_pressed();
+    void _on_pausemenu_id_pressed(int id);
+    void continue_run();
+    void _on_restart_pressed();
+    void _on_menu_pressed();
+
     int cat_napr = 0;
     bool jumped_swipe = false;
     bool input_swipe_stage = true;
@@ -38,6 +45,8 @@ private:
     Global& G() const;
     plat::Node* cat() const { return get_node("../cat"); }
     void show(const char* path, bool on);
+    void leave_run(bool restart);
+    bool popup_open() const;
 };
 
 }  // namespace game

@@ -12,8 +12,9 @@ void main() {
     vec3 color = texture(u_scene, v_uv).rgb;
     if (u_glow_intensity > 0.0) {
         vec3 glow = texture(u_bloom, v_uv).rgb * 5.0 * u_glow_intensity;  // stored at half, averaged over the levels
-        // Screen-like add: bright areas saturate softly instead of clipping flat.
-        color = color + glow * (1.0 - clamp(color, 0.0, 1.0) * 0.5);
+        // Screen blend: glow lifts the dark around a light more than the light
+        // itself, so bright colours keep their hue instead of clipping to white.
+        color = color + glow * (1.0 - clamp(color, 0.0, 1.0));
     }
     float grey = dot(color, vec3(0.2126, 0.7152, 0.0722));
     color = mix(vec3(grey), color, u_saturation);

@@ -1,11 +1,13 @@
 // The sonar: rings of light that leave `shift_dist` ahead of the object's
-// origin every `interval` seconds and sweep along +z, each trailing a faint
-// scan-line wake and fading as it travels. Drawn additively.
+// origin every `interval` seconds and sweep along its +z axis (world +z when
+// it is not turned), each trailing a faint scan-line wake and fading as it
+// travels. Distances are in world units. Drawn additively.
 uniform vec4 u_albedo;    // ring colour; alpha scales the strength
 uniform vec3 u_emission;
 uniform float u_time;
 uniform vec4 u_sonar;     // shift_dist, interval, speed, ring width
 uniform vec3 u_origin;    // the object's origin in the world
+uniform vec3 u_axis;      // its +z axis in the world, normalised
 
 in vec3 v_world;
 in vec3 v_normal;
@@ -27,7 +29,7 @@ float ring(float z, float age, float interval) {
 
 void main() {
     float interval = max(u_sonar.y, 0.05);
-    float z = v_world.z - u_origin.z;
+    float z = dot(v_world - u_origin, u_axis);
     float age = mod(u_time, interval);
     // A weaker echo of the previous pulse is still on its way out.
     float level = ring(z, age, interval) + 0.35 * ring(z, age + interval * 0.5, interval * 1.5);

@@ -28,6 +28,7 @@ bool SdlApp::open(const AppConfig& cfg) {
     // Touch makes its own events; the copies SDL would make for the mouse
     // are dropped below either way.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");  // the design view is landscape
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -44,6 +45,9 @@ bool SdlApp::open(const AppConfig& cfg) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= cfg.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+    flags |= SDL_WINDOW_FULLSCREEN;
+#endif
     window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width,
                                cfg.height, flags);
     if (!window_) {

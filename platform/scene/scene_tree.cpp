@@ -36,12 +36,14 @@ void SceneTree::set_tick_rate(int steps) {
 void SceneTree::node_entered(Node* n) {
     n->tree_order = ++order_counter_;
     lists_dirty_ = true;
+    if (auto* ip = dynamic_cast<Interpolator*>(n)) interpolators_.push_back(ip);
 }
 
 void SceneTree::node_exited(Node* n) {
     lists_dirty_ = true;
-    for (Node* a : advancers_)
-        if (auto* ip = dynamic_cast<Interpolator*>(a)) ip->forget(n);
+    // A node that leaves is no longer animated by anyone.
+    interpolators_.erase(std::remove(interpolators_.begin(), interpolators_.end(), n), interpolators_.end());
+    for (Interpolator* ip : interpolators_) ip->forget(n);
     captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
                                    [n](const Capture& c) { return c.control == n; }),
                     captures_.end());

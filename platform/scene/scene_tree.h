@@ -122,6 +122,7 @@ private:
     std::vector<Node*> advancers_;
     std::vector<Body*> bodies_;
     std::vector<Control*> controls_;
+    std::vector<class Interpolator*> interpolators_;  // kept exact, not rebuilt lazily
     bool lists_dirty_ = true;
     void rebuild_lists();
     std::vector<Node*> physics_list_, process_list_, input_list_;

@@ -102,7 +102,9 @@ ScriptRegistry& ScriptRegistry::instance() {
 std::unique_ptr<Script> ScriptRegistry::create(std::string_view class_name) const {
     auto it = factories_.find(class_name);
     if (it == factories_.end()) return nullptr;
-    return it->second();
+    auto s = it->second();
+    if (s) s->class_name = std::string(class_name);
+    return s;
 }
 
 }  // namespace plat

@@ -21,6 +21,7 @@ public:
     virtual ~Script() = default;
 
     Node* node = nullptr;  // the owner
+    std::string class_name;  // the name scene data attached it by
 
     // Called when the owner enters the scene, after all its children have.
     virtual void ready() {}

@@ -185,6 +185,7 @@ TEST_P(AppInput, ClockRuns) {
 INSTANTIATE_TEST_SUITE_P(Paths, AppInput, ::testing::Values(false, true), rt::param_name);
 
 TEST(SdlApp, OpenFailsCleanlyWithAnUnknownVideoDriver) {
+    rt::close_shared_apps();  // SDL video must start afresh to see the driver
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     plat::SdlApp a;
     plat::AppConfig cfg;

@@ -144,7 +144,7 @@ TEST_P(GlRender, LitSceneWithFogGlowAndUi) {
     const glm::ivec2 pf = project(cam, {-1.2f, 0.5f, -7.5f}, kW, kH);
     const Rgb near = img.mean(pn.x - 4, pn.y - 4, pn.x + 4, pn.y + 4);
     const Rgb far = img.mean(pf.x - 2, pf.y - 2, pf.x + 2, pf.y + 2);
-    EXPECT_GT(near.luma(), 60);
+    EXPECT_GT(near.luma(), 30);  // the face towards us has only ambient light
     EXPECT_GT(near.r, near.b * 1.5);
     EXPECT_LT(far.luma(), near.luma() * 0.35);
     EXPECT_LT(far.luma(), near.luma() - 30);

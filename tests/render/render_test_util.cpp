@@ -201,6 +201,8 @@ void GlTest::TearDown() {
 
 void GlTest::TearDownTestSuite() { apps().clear(); }
 
+void close_shared_apps() { apps().clear(); }
+
 Image GlTest::draw(const plat::RenderFrame& frame, const std::string& tag) {
     Image img;
     gl().render(frame);

@@ -45,6 +45,9 @@ struct Image {
 
 // Sets the offscreen video driver before SDL starts.
 void use_offscreen_video();
+// Closes the apps the GL suites share (and so SDL's video), for tests that
+// need SDL to start afresh.
+void close_shared_apps();
 
 // One app per GL path, shared by the tests of a suite (contexts are slow to
 // make on the software rasteriser).

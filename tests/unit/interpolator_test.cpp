@@ -186,9 +186,9 @@ TEST_F(InterpolatorTest, WritesEasedValuesAndExactlyTheTargetAtTheEnd) {
 
 TEST_F(InterpolatorTest, EndsOnTheFrameThatReachesTheDuration) {
     // Ten frames of 0.1 s add up to a hair under one second.
-    ip->interpolate(a, "level", 0.0, 1.0, 1.0, Curve::Linear, Ease::InOut, 0.3);
+    ip->interpolate(a, "level", 0.0, 1.0, 1.0);
     ip->start();
-    for (int i = 0; i < 12; ++i) tree->frame(0.1);
+    for (int i = 0; i < 9; ++i) tree->frame(0.1);
     EXPECT_TRUE(reports().empty());
     tree->frame(0.1);
     EXPECT_EQ(a->level, 1.0);

@@ -212,14 +212,15 @@ TEST(Mixer, StopAll) {
 
 TEST(Mixer, LoudSumNeverClips) {
     Mixer m;
-    ASSERT_TRUE(m.load_pcm("tone", sine(4410, 1.f), kRate));
+    const auto tone = sine(4410, 1.f);
+    ASSERT_TRUE(m.load_pcm("tone", tone, kRate));
     for (int i = 0; i < 8; ++i) m.play("tone", 6.f, 1.f, false);
     auto out = render(m, 4410);
     EXPECT_LE(peak(out), 1.f);
     EXPECT_GT(peak(out), 0.95f);
     // Louder in stays louder out: the clipper bends, it doesn't fold back.
     std::vector<std::pair<float, float>> in_out;
-    for (int i = 0; i < 4410; ++i) in_out.push_back({16.f * 1.99526f * sine(4410, 1.f)[size_t(i)], out[size_t(2 * i)]});
+    for (int i = 0; i < 4410; ++i) in_out.push_back({tone[size_t(i)], out[size_t(2 * i)]});
     std::sort(in_out.begin(), in_out.end());
     for (size_t i = 1; i < in_out.size(); ++i) ASSERT_GE(in_out[i].second, in_out[i - 1].second - 1e-6f);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <signal.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,13 +29,15 @@ uint64_t fnv1a(const std::string& s) {
 
 // {"round":R,"n":N,"len":L,"sum":S,"body":"..."}: the length and checksum of
 // the body tell a whole save from a cut one even when the JSON would parse.
+// Built by hand (letters need no escaping) to keep the saver fast in debug builds.
 std::string make_save(int round, int n) {
-    std::mt19937 gen(uint32_t(round * 100003 + n));
-    size_t len = std::uniform_int_distribution<size_t>(0, 100000)(gen);
+    uint64_t x = uint64_t(round) * 1000003u + uint64_t(n) + 1;
+    auto next = [&x] { return x = x * 6364136223846793005ull + 1442695040888963407ull; };
+    const size_t len = size_t(next() >> 33) % 100001;
     std::string body(len, ' ');
-    for (char& c : body) c = char('a' + gen() % 26);
-    nlohmann::json j = {{"round", round}, {"n", n}, {"len", len}, {"sum", fnv1a(body)}, {"body", body}};
-    return j.dump();
+    for (char& c : body) c = char('a' + (next() >> 40) % 26);
+    return "{\"round\":" + std::to_string(round) + ",\"n\":" + std::to_string(n) + ",\"len\":" + std::to_string(len) +
+           ",\"sum\":" + std::to_string(fnv1a(body)) + ",\"body\":\"" + body + "\"}";
 }
 
 // Empty string when whole; otherwise what is wrong with it.
@@ -48,13 +51,27 @@ std::string check_save(const std::string& text) {
     return "";
 }
 
-[[noreturn]] void save_forever(const std::string& dir, int round) {
+// Reports each finished save on `done_fd`, so the parent can time its kills
+// to this machine's pace whatever the disk's speed.
+[[noreturn]] void save_forever(const std::string& dir, int round, int done_fd) {
     Storage s(dir);
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // if the parent dies
     for (int n = 0; std::chrono::steady_clock::now() < give_up; ++n) {
         if (!s.write_atomic("save.json", make_save(round, n))) _exit(2);
+        if (write(done_fd, "x", 1) != 1) _exit(3);
     }
     _exit(0);
+}
+
+// Waits until `count` saves have finished; false on a timeout.
+bool wait_for_saves(int fd, int count) {
+    for (int got = 0; got < count;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) return false;
+        char buf;
+        if (read(fd, &buf, 1) == 1) ++got;
+    }
+    return true;
 }
 
 TEST(StorageKill, KilledSaveNeverLeavesATornFile) {
@@ -64,21 +81,39 @@ TEST(StorageKill, KilledSaveNeverLeavesATornFile) {
     Storage s(dir);
 
     std::mt19937 gen(12345);
-    std::uniform_int_distribution<int> sleep_us(0, 5000);
     const int kRounds = 200;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    double save_us = 5000;  // running estimate of one save's duration
     bool seen = false;
     std::set<std::pair<int, int>> distinct;
     int rounds = 0;
     for (; rounds < kRounds && std::chrono::steady_clock::now() < deadline; ++rounds) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) save_forever(dir, rounds);
-        std::this_thread::sleep_for(std::chrono::microseconds(sleep_us(gen)));
+        if (child == 0) {
+            close(fds[0]);
+            save_forever(dir, rounds, fds[1]);
+        }
+        close(fds[1]);
+        // Let 0-2 saves finish, then kill at a random point of the next one
+        // (or between saves, or before the first).
+        const int finished = std::uniform_int_distribution<int>(0, 2)(gen);
+        auto t0 = std::chrono::steady_clock::now();
+        bool waited = wait_for_saves(fds[0], finished);
+        if (finished > 0 && waited) {
+            double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / finished;
+            save_us = 0.8 * save_us + 0.2 * us;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<int>(0, int(save_us * 1.2))(gen)));
         kill(child, SIGKILL);
+        close(fds[0]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself, status " << status;
+        ASSERT_TRUE(waited) << "the saver made no progress";
 
         auto text = s.read("save.json");
         if (!text) {
@@ -91,6 +126,7 @@ TEST(StorageKill, KilledSaveNeverLeavesATornFile) {
         auto j = nlohmann::json::parse(*text);
         distinct.insert({j["round"].get<int>(), j["n"].get<int>()});
     }
+
     // Leftovers of killed writers are temporary files, never the save itself.
     int torn_temporaries = 0;
     for (auto& e : fs::directory_iterator(dir)) {
@@ -102,8 +138,8 @@ TEST(StorageKill, KilledSaveNeverLeavesATornFile) {
     // The test proves something only if kills landed both in the middle of
     // saves (leaving temporaries) and between finished ones (distinct saves).
     EXPECT_GE(rounds, 50);
-    EXPECT_GE(torn_temporaries, 10) << "few kills landed inside a save";
-    EXPECT_GE(distinct.size(), 10u) << "few saves finished between kills";
+    EXPECT_GE(torn_temporaries, rounds / 10) << "few kills landed inside a save";
+    EXPECT_GE(distinct.size(), size_t(rounds / 3)) << "few saves finished between kills";
     fs::remove_all(dir);
 }
 

@@ -50,20 +50,20 @@ Sdf chevron(vec2 c, float size, bool right, float w) {
 bool tap(const std::string& out) {
     Canvas c(128, 128);
     for (int i = 0; i < 2; ++i) {
-        vec2 at(i ? 92 : 36, 38);
+        vec2 at(i ? 92 : 36, 34);
         Sdf key = rounded_rect(at, {24, 19}, 7);
         if (i) c.glow(key, with_alpha(cyan, 0.35f), 6);
         drop_shadow(c, key);
-        c.fill(key, vertical(19, lighten(panel, 0.15f), 57, panel));
+        c.fill(key, vertical(15, lighten(panel, 0.15f), 53, panel));
         c.fill(outline(key, 1.3f), solid(with_alpha(cyan, i ? 1.f : 0.55f)));
         Sdf arrow = chevron(at, 8, i == 1, 3.2f);
         if (i) c.glow(arrow, with_alpha(cyan, 0.5f), 5);
         c.fill(arrow, solid(i ? cyan : with_alpha(cyan, 0.65f)));
     }
     // ripples where the finger lands
-    vec2 touch(92, 44);
+    vec2 touch(97, 50);
     for (int k = 0; k < 2; ++k) {
-        Sdf waves = unite({arc(touch, 12.f + k * 7, deg(-175), deg(-115), 1.7f), arc(touch, 12.f + k * 7, deg(-65), deg(-5), 1.7f)});
+        Sdf waves = unite({arc(touch, 11.f + k * 6, deg(-175), deg(-125), 1.6f), arc(touch, 11.f + k * 6, deg(-55), deg(-5), 1.6f)});
         c.fill(waves, solid(with_alpha(white, 0.95f - k * 0.4f)));
     }
     draw_hand(c, touch, 66);

@@ -17,7 +17,9 @@ void add_menu_icons(Jobs& jobs);
 void add_hud_icons(Jobs& jobs);
 void add_loot_icons(Jobs& jobs);
 void add_shop_icons(Jobs& jobs);
-void add_textures(Jobs& jobs);
+void add_textures(Jobs& jobs);  // the two below
+void add_tunnel_textures(Jobs& jobs);
+void add_prop_textures(Jobs& jobs);
 void add_sounds(Jobs& jobs);
 void add_music(Jobs& jobs);
 

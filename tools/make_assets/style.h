@@ -38,4 +38,8 @@ Sdf rocket_body(vec2 c, float h);
 // A pointing hand, fingertip at `tip`, about `size` units tall, pointing up.
 void draw_hand(Canvas& c, vec2 tip, float size);
 
+// Ability pictures shared by the HUD and the shop's loot.
+void draw_rocket(Canvas& c);                    // tilted, fills a 128-unit icon
+void draw_shield(Canvas& c, vec2 centre, float h);
+
 }  // namespace art

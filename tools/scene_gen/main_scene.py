@@ -1,4 +1,7 @@
-import json, math
+#!/usr/bin/env python3
+"""Writes scene data under scenes/ (run after editing the layout here)."""
+import json, math, os
+SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes')
 def look(pos, target):
     d=[target[i]-pos[i] for i in range(3)]
     l=math.sqrt(sum(x*x for x in d)); d=[x/l for x in d]
@@ -59,11 +62,11 @@ main = {"name":"main","type":"Node3D","script":"main","children":[
   {"instance":"ui/Menu","name":"Menu"},
   {"name":"FPS","type":"Label","props":{"text":"","font_size":16,"position":[10,-30],"anchor":[0,1],"size":[200,24],"halign":"left","color":[1,1,1,0.35]}}
 ]}
-json.dump(main, open('/work/main/scenes/main.json','w'), indent=1)
+json.dump(main, open(os.path.join(SCENES, 'main.json'),'w'), indent=1)
 sing = {"name":"S","type":"Node","script":"singletone","pause":"process","children":[
   {"name":"Music","type":"SoundPlayer","props":{"stream":"music","loop":True,"autoplay":True,"pitch":0.6}},
   {"name":"Tween","type":"Interpolator"},
   {"name":"Clips","type":"ClipPlayer","props":{"clips":{"Diesound":{"length":1.5,"tracks":[{"type":"property","target":"Music","property":"pitch","keys":[[0.0,1.0],[1.5,0.72]]}]}}}},
   {"name":"Die","type":"SoundPlayer","props":{"stream":"diesound"}}]}
-json.dump(sing, open('/work/main/scenes/singletone.json','w'), indent=1)
+json.dump(sing, open(os.path.join(SCENES, 'singletone.json'),'w'), indent=1)
 print(menu_rot, ready_rot, shop_rot)

@@ -1,4 +1,7 @@
-import json
+#!/usr/bin/env python3
+"""Writes scene data under scenes/ (run after editing the layout here)."""
+import json, os
+SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes')
 def ctl(typ, name, pos=None, size=None, anchor=None, children=None, visible=True, props=None, connect=None, script=None, fields=None, pause=None):
     n={"name":name,"type":typ}
     p=dict(props or {})
@@ -45,7 +48,6 @@ settings = ctl("TextureButton","SettingsButton",[-112,28],[88,88],anchor=[1,0],s
    children=[settings_panel, ctl("ClipPlayer","Clips",props={"clips":open_clip("Panel")})],
    connect=[on("pressed","pressed",".")])
 menu = fill("Menu",[
-   ctl("ColorRect","shade",[0,0],[560,720],props={"color":[0,0,0,0.35]}),
    label("Title","_title",[56,48],[600,96],fs=86,halign="left",color="f2fbff"),
    label("Subtitle","_subtitle",[60,138],[600,40],fs=24,halign="left",color="7fe9ee"),
    ctl("Panel","Record",[56,206],[360,120],props={"style":"hud"},children=[
@@ -83,7 +85,8 @@ hud = fill("HUD",[
    ctl("Panel","HP",[20,16],[300,60],props={"style":"hud"},children=[
        ctl("TextureRect","icon",[10,8],[44,44],props={"texture":"sprites/HUD/coin.png"}),
        label("Label","_coins",[62,0],[230,60],fs=30,halign="left",color="ffd800")]),
-   ctl("TextureButton","pause",[-100,16],[80,80],anchor=[1,0],props={"images":"sprites/HUD/pause.png","flat":True}),
+   ctl("TextureButton","pause",[-100,16],[80,80],anchor=[1,0],props={"images":"sprites/HUD/pause.png","flat":True},
+       connect=[on("pressed","_on_pause_pressed")]),
    ctl("TextureButton","left",[28,-228],[196,196],anchor=[0,1],props={"images":"sprites/HUD/left.png","flat":True},
        connect=[on("button_down","_on_left_button_down"),on("button_up","release_button_tween")]),
    ctl("TextureButton","right",[-224,-228],[196,196],anchor=[1,1],props={"images":"sprites/HUD/right.png","flat":True},
@@ -99,9 +102,25 @@ hud = fill("HUD",[
    ability("TM","sprites/HUD/tm.png",[-128,-22],visible=False,children=[ctl("Timer","timer",props={"wait_time":1})]),
    label("cont","3",[-100,-100],[200,200],anchor=[0.5,0.5],fs=140,color="ffffff",visible=False),
    ctl("Control","Items",[20,92],[360,400]),
+   ctl("Timer","cont_timer",props={"wait_time":1},connect=[on("timeout","continue_run")]),
+   ctl("Panel","cdie",[-300,-170],[600,340],anchor=[0.5,0.5],props={"style":"panel"},visible=False,children=[
+       label("Title","_continue_title",[0,20],[600,60],fs=40),
+       label("Hint","_watch_video",[0,80],[600,40],fs=24,color=[1,1,1,0.7]),
+       ctl("Button","continue",[150,140],[300,90],props={"style":"continue","text":"","font_size":34},children=[
+           label("Label","_continue",[0,0],[300,90],fs=34)]),
+       ctl("Button","pass",[200,250],[200,64],props={"style":"button","text":"_pass","font_size":24})]),
+   ctl("Panel","die",[-320,-200],[640,400],anchor=[0.5,0.5],props={"style":"panel"},visible=False,children=[
+       label("Title","_died",[0,20],[640,64],fs=44),
+       label("coins","_coins",[0,90],[640,60],fs=36,color="ffd800"),
+       ctl("Button","dooble",[170,160],[300,84],props={"style":"dooble","text":"","font_size":30},children=[
+           label("Label","x2",[0,0],[300,84],fs=34)]),
+       ctl("Button","restart",[60,290],[240,84],props={"style":"button","text":"_restart","font_size":30},connect=[on("pressed","_on_restart_pressed","../..")]),
+       ctl("Button","menu",[340,290],[240,84],props={"style":"button","text":"_menu","font_size":30},connect=[on("pressed","_on_menu_pressed","../..")])]),
+   ctl("PopupMenu","pausemenu",[-220,-170],[440,340],anchor=[0.5,0.5],props={"style":"popup","items":[{"id":0,"text":"_resume"},{"id":1,"text":"_restart"},{"id":2,"text":"_menu"}]},
+       connect=[on("id_pressed","_on_pausemenu_id_pressed"),on("popup_hide","_on_pausemenu_popup_hide")]),
    ctl("ClipPlayer","Clips",props={"clips":{"run":{"length":0.5,"tracks":[
         {"type":"property","target":".","property":"alpha","keys":[[0,0.0],[0.5,1.0]]}]}}}),
 ], visible=False, script="HUD", pause="process")
-json.dump(menu, open('/work/main/scenes/ui/Menu.json','w'), indent=1)
-json.dump(shop, open('/work/main/scenes/ui/Shop.json','w'), indent=1)
-json.dump(hud, open('/work/main/scenes/ui/HUD.json','w'), indent=1)
+json.dump(menu, open(os.path.join(SCENES, 'ui/Menu.json'),'w'), indent=1)
+json.dump(shop, open(os.path.join(SCENES, 'ui/Shop.json'),'w'), indent=1)
+json.dump(hud, open(os.path.join(SCENES, 'ui/HUD.json'),'w'), indent=1)

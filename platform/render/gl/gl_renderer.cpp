@@ -45,7 +45,8 @@ struct Program3D {
     bool ok = false;
     GLint model = -1, normal_mat = -1, view_proj = -1, uv_scale = -1, inflate = -1, camera_pos = -1, ambient = -1,
           light_dir = -1, light_color = -1, roughness = -1, specular = -1, fog_color = -1, fog_range = -1,
-          albedo = -1, emission = -1, glow_threshold = -1, additive = -1, time = -1, sonar = -1, origin = -1;
+          albedo = -1, emission = -1, glow_threshold = -1, additive = -1, time = -1, sonar = -1, origin = -1,
+          axis = -1;
     long frame_stamp = -1;
     const Material* material = nullptr;  // whose values are loaded
 };
@@ -234,6 +235,7 @@ Program3D* GlRenderer::Impl::program(std::uint32_t key) {
         p->time = u("u_time");
         p->sonar = u("u_sonar");
         p->origin = u("u_origin");
+        p->axis = u("u_axis");
     }
     Program3D* raw = p->ok ? p.get() : nullptr;
     programs.emplace(key, std::move(p));
@@ -281,9 +283,9 @@ void GlRenderer::Impl::material_uniforms(Program3D& p, const Material& m, const 
 
 GLuint GlRenderer::Impl::texture_for(const Texture* t) {
     if (!t) return white_tex;
-    const long before = cache.texture_uploads();
+    const long before = cache.changes();
     const GLuint id = cache.texture(*t, frame_no);
-    if (cache.texture_uploads() != before) st.texture_changed_behind();
+    if (cache.changes() != before) st.bindings_changed_behind();
     return id ? id : white_tex;
 }
 
@@ -294,9 +296,9 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, bool ble
     for (const DrawPass& pass : passes) {
         Program3D* p = program(pass.key);
         if (!p) continue;
-        const long uploads = cache.mesh_uploads();
+        const long changes = cache.changes();
         const GpuCache::MeshEntry* mesh = cache.mesh(*pass.item->mesh, frame_no);
-        if (cache.mesh_uploads() != uploads) st.vao_changed_behind();
+        if (cache.changes() != changes) st.bindings_changed_behind();
         if (!mesh) continue;
         const Material& m = *pass.material;
         st.use_program(p->prog.id());
@@ -310,7 +312,12 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, bool ble
         glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(world));
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
         glUniformMatrix3fv(p->normal_mat, 1, GL_FALSE, glm::value_ptr(nm));
-        if (p->origin >= 0) glUniform3f(p->origin, world[3].x, world[3].y, world[3].z);
+        if (p->origin >= 0) {
+            glUniform3f(p->origin, world[3].x, world[3].y, world[3].z);
+            glm::vec3 axis = glm::vec3(world[2]);
+            axis = glm::length(axis) > 1e-8f ? glm::normalize(axis) : glm::vec3(0, 0, 1);
+            glUniform3f(p->axis, axis.x, axis.y, axis.z);
+        }
         glDrawElements(GL_TRIANGLES, GLsizei(pass.count), mesh->index_type,
                        reinterpret_cast<const void*>(std::uintptr_t(pass.first) * mesh->index_size));
         ++stats.draw_calls;

@@ -47,7 +47,11 @@ public:
     void texture_changed_behind() {
         if (active_unit_ >= 0) textures_[active_unit_] = ~0u;
     }
-    void vao_changed_behind() { vao_ = ~0u; }
+    // After textures or vertex arrays were made or deleted elsewhere.
+    void bindings_changed_behind() {
+        vao_ = ~0u;
+        for (GLuint& t : textures_) t = ~0u;
+    }
     void active(int unit) {
         if (unit != active_unit_) glActiveTexture(GL_TEXTURE0 + (active_unit_ = unit));
     }

@@ -10,6 +10,7 @@ GpuCache::~GpuCache() {
 }
 
 void GpuCache::release(MeshEntry& e) {
+    ++changes_;
     if (e.vao) glDeleteVertexArrays(1, &e.vao);
     GLuint bufs[2] = {e.vbo, e.ibo};
     glDeleteBuffers(2, bufs);
@@ -17,6 +18,7 @@ void GpuCache::release(MeshEntry& e) {
 }
 
 void GpuCache::release(TextureEntry& e) {
+    ++changes_;
     if (e.id) glDeleteTextures(1, &e.id);
     e = {};
 }
@@ -65,6 +67,7 @@ const GpuCache::MeshEntry* GpuCache::mesh(const Mesh& m, long frame) {
     e.vertex_count = m.vertices.size();
     e.index_count = m.indices.size();
     ++mesh_uploads_;
+    ++changes_;
     return &e;
 }
 
@@ -99,6 +102,7 @@ GLuint GpuCache::texture(const Texture& t, long frame) {
     e.mipmaps = t.mipmaps;
     e.repeat = t.repeat;
     ++texture_uploads_;
+    ++changes_;
     return e.id;
 }
 

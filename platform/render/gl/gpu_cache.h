@@ -51,13 +51,16 @@ public:
     std::size_t texture_count() const { return textures_.size(); }
     long mesh_uploads() const { return mesh_uploads_; }
     long texture_uploads() const { return texture_uploads_; }
+    // Grows whenever GL objects are made or deleted here (which changes
+    // bindings, and lets a new object reuse a deleted one's name).
+    long changes() const { return changes_; }
 
 private:
-    static void release(MeshEntry& e);
-    static void release(TextureEntry& e);
+    void release(MeshEntry& e);
+    void release(TextureEntry& e);
     std::unordered_map<const Mesh*, MeshEntry> meshes_;
     std::unordered_map<const Texture*, TextureEntry> textures_;
-    long mesh_uploads_ = 0, texture_uploads_ = 0;
+    long mesh_uploads_ = 0, texture_uploads_ = 0, changes_ = 0;
 };
 
 }  // namespace plat::gl

@@ -1,0 +1,89 @@
+#pragma once
+// A headless game in a fresh user-data folder, driven frame by frame the way
+// the script runner drives it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "game/game.h"
+#include "platform/scene/controls.h"
+#include "platform/scene/scene_tree.h"
+#include "scripts/global.h"
+
+class GameFixture : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    std::unique_ptr<game::Game> game;
+
+    void SetUp() override {
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("catrun-test-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        game.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    void write_save(const std::string& text) { std::ofstream(dir / "cat_released.json") << text; }
+    std::string read_save() const {
+        std::ifstream in(dir / "cat_released.json");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    void boot() {
+        game::GameOptions o;
+        o.headless = true;
+        o.user_data = dir.string();
+        o.seed = 7;
+        o.lang = "en";
+        game = std::make_unique<game::Game>(o);
+        std::string err;
+        ASSERT_TRUE(game->boot(&err)) << err;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) game->frame(1.0 / 60);
+    }
+    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+
+    game::Global& G() { return game->G(); }
+    plat::Node* node(const std::string& path) { return game->main()->get_node(path); }
+    std::string text(const std::string& path) {
+        plat::Value v;
+        plat::Node* n = node(path);
+        if (!n || !n->get("text", v)) return "<none>";
+        return plat::as_string(v);
+    }
+
+    // A finger on the centre of a control: down, a frame, up, a frame.
+    void press(const std::string& path) {
+        auto* c = dynamic_cast<plat::Control*>(node(path));
+        ASSERT_NE(c, nullptr) << path;
+        glm::vec2 at = c->global_rect().centre();
+        ASSERT_EQ(game->tree().control_at(at), c) << path << " is not what a finger reaches";
+        touch(plat::InputEvent::Type::TouchDown, at);
+        frames(1);
+        touch(plat::InputEvent::Type::TouchUp, at);
+        frames(1);
+    }
+    void drag(float dx, float dy) {
+        plat::InputEvent e;
+        e.type = plat::InputEvent::Type::Drag;
+        e.pos = {640, 360};
+        e.relative = {dx, dy};
+        game->tree().push_input(e);
+    }
+    void touch(plat::InputEvent::Type t, glm::vec2 at, int finger = 0) {
+        plat::InputEvent e;
+        e.type = t;
+        e.pos = at;
+        e.finger = finger;
+        game->tree().push_input(e);
+    }
+};

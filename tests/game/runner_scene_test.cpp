@@ -1,0 +1,434 @@
+// The script runner on a tiny game of its own: a scene of buttons, a popup,
+// a cover, a camera and pickable areas, wired to a recorder script, booted
+// headless from a temporary data folder.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/game.h"
+#include "game/options.h"
+#include "game/script_runner.h"
+#include "platform/scene/script.h"
+#include "platform/services/ads_simulated.h"
+#include "platform/services/random.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes what reaches it into a text field the scripts can expect on.
+class Recorder : public plat::Script {
+public:
+    Recorder() {
+        wants_input = true;
+        field("log", log);
+        op("record", [this](const plat::Args& a) {
+            log += "record(";
+            for (size_t i = 0; i < a.size(); ++i) log += (i ? "," : "") + plat::as_string(a[i]);
+            log += ");";
+            return plat::Value{};
+        });
+    }
+    void input(const plat::InputEvent& e) override {
+        using T = plat::InputEvent::Type;
+        char buf[96];
+        if (e.type == T::Key) std::snprintf(buf, sizeof buf, "key:%s;", e.key.c_str());
+        else if (e.type == T::Drag)
+            std::snprintf(buf, sizeof buf, "drag%d:%g,%g@%g,%g;", e.finger, e.relative.x, e.relative.y, e.pos.x, e.pos.y);
+        else if (e.type == T::TouchDown) std::snprintf(buf, sizeof buf, "down%d@%g,%g;", e.finger, e.pos.x, e.pos.y);
+        else std::snprintf(buf, sizeof buf, "up%d@%g,%g;", e.finger, e.pos.x, e.pos.y);
+        log += buf;
+    }
+    std::string log;
+};
+
+constexpr const char* kMainScene = R"({
+  "name": "main", "type": "Node",
+  "children": [
+    {"name": "rec", "type": "Node", "script": "runner_recorder"},
+    {"name": "target", "type": "ColorRect", "props": {"position": [1000, 600], "size": [10, 10]}},
+    {"name": "hide_btn", "type": "Button", "props": {"position": [100, 100], "size": [200, 80]},
+     "connect": [{"signal": "pressed", "to": "../rec", "method": "record", "binds": ["hide_btn"]},
+                 {"signal": "pressed", "to": "../target", "method": "hide"}]},
+    {"name": "left", "type": "Button", "props": {"position": [100, 300], "size": [150, 80]}},
+    {"name": "right", "type": "Button", "props": {"position": [400, 300], "size": [150, 80]}},
+    {"name": "hidden_btn", "type": "Button", "visible": false, "props": {"position": [700, 100], "size": [100, 60]}},
+    {"name": "label", "type": "Label", "props": {"position": [700, 500], "size": [100, 40], "text": "Score: 3"}},
+    {"name": "far_btn", "type": "Button", "props": {"position": [2000, 100], "size": [100, 60]}},
+    {"name": "covered", "type": "Button", "props": {"position": [1100, 100], "size": [100, 100]}},
+    {"name": "cover", "type": "ColorRect", "props": {"position": [1080, 80], "size": [160, 160], "mouse_filter": "stop"}},
+    {"name": "lot_cover", "type": "ColorRect", "props": {"position": [900, 300], "size": [120, 120], "mouse_filter": "stop"}},
+    {"name": "menu_btn", "type": "Button", "props": {"position": [100, 550], "size": [200, 80]},
+     "connect": [{"signal": "pressed", "to": "../menu", "method": "popup"}]},
+    {"name": "menu", "type": "PopupMenu", "props": {"position": [400, 150], "size": [480, 300],
+       "items": [{"id": 0, "text": "Resume"}, {"id": 3, "text": "Quit"}]},
+     "connect": [{"signal": "id_pressed", "to": "../rec", "method": "record"}]},
+    {"name": "cam", "type": "Camera", "props": {"current": true}},
+    {"name": "lot", "type": "Area", "props": {"pickable": true, "position": [0, 0, -5]},
+     "children": [{"name": "box", "type": "Shape", "props": {"size": [1, 1, 1]}}],
+     "connect": [{"signal": "input_event", "to": "../rec", "method": "record", "binds": ["lot"]}]},
+    {"name": "lot2", "type": "Area", "props": {"pickable": true, "position": [3, 0, -5]},
+     "children": [{"name": "box", "type": "Shape", "props": {"size": [1, 1, 1]}}],
+     "connect": [{"signal": "input_event", "to": "../rec", "method": "record", "binds": ["lot2"]}]},
+    {"name": "behind", "type": "Area", "props": {"pickable": true, "position": [0, 0, 5]},
+     "children": [{"name": "box", "type": "Shape", "props": {"size": [1, 1, 1]}}]}
+  ]
+})";
+
+// A folder with the scenes the game boots from, and one for the save file.
+class TempGameDir {
+public:
+    TempGameDir() {
+        char tmpl[] = "/tmp/catrun_runner_XXXXXX";
+        root_ = mkdtemp(tmpl);
+        fs::create_directories(root_ / "data" / "scenes");
+        fs::create_directories(root_ / "user");
+        std::ofstream(root_ / "data" / "scenes" / "main.json") << kMainScene;
+        std::ofstream(root_ / "data" / "scenes" / "singletone.json") << R"({"name": "S", "type": "Node"})";
+    }
+    ~TempGameDir() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    std::string data() const { return (root_ / "data").string(); }
+    std::string user() const { return (root_ / "user").string(); }
+    std::string file(const std::string& name, const std::string& text) const {
+        const fs::path p = root_ / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    fs::path root() const { return root_; }
+
+private:
+    fs::path root_;
+};
+
+class RunnerScene : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        plat::ScriptRegistry::instance().add("runner_recorder", [] { return std::make_unique<Recorder>(); });
+    }
+    void SetUp() override {
+        game::GameOptions o;
+        o.headless = true;
+        o.data_dir = dir.data();
+        o.asset_dir = dir.data();  // no sounds or fonts: fine headless
+        o.user_data = dir.user();
+        o.seed = 7;
+        game = std::make_unique<game::Game>(o);
+        std::string err;
+        ASSERT_TRUE(game->boot(&err)) << err;
+    }
+    // Runs script text; returns the number of failures.
+    int run(const std::string& text) {
+        std::vector<game::Command> cmds;
+        game::ScriptError perr;
+        EXPECT_TRUE(game::parse_script(text, cmds, perr)) << perr.line << ": " << perr.message;
+        game::RunnerSetup setup;
+        setup.file = "t.cat";
+        setup.out = &out;
+        setup.err = &err;
+        game::ScriptRunner runner(*game, setup);
+        runner.run(cmds);
+        return runner.failures();
+    }
+    std::string log() const {
+        plat::Value v;
+        game->main()->get_node("rec")->get("log", v);
+        return plat::as_string(v);
+    }
+    bool has_err(const std::string& part) const { return err.str().find(part) != std::string::npos; }
+
+    TempGameDir dir;
+    std::unique_ptr<game::Game> game;
+    std::ostringstream out, err;
+};
+
+TEST_F(RunnerScene, PrintWritesOneJsonLinePerExpression) {
+    EXPECT_EQ(run("print G.score\n"
+                  "print label.text\n"
+                  "print target.visible\n"
+                  "print hide_btn.position\n"
+                  "print nothing_here.exists\n"
+                  "print /root/S.exists\n"
+                  "print main.name\n"),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(), "3\n\"Score: 3\"\ntrue\n[100,100]\nfalse\ntrue\n\"main\"\n");
+}
+
+TEST_F(RunnerScene, ExpectFailuresAreCountedAndTheScriptGoesOn) {
+    EXPECT_EQ(run("expect G.score 3\n"
+                  "expect G.score 4\n"
+                  "expect G.score true\n"
+                  "expect target.visible 1\n"
+                  "print G.score\n"),
+              3);
+    EXPECT_TRUE(has_err("t.cat:2: expect G.score: expected 4, got 3")) << err.str();
+    EXPECT_TRUE(has_err("t.cat:3: expect G.score: expected true, got 3")) << err.str();
+    EXPECT_TRUE(has_err("t.cat:4: expect target.visible: expected 1, got true")) << err.str();
+    EXPECT_EQ(out.str(), "3\n") << "the line after the failures still ran";
+}
+
+TEST_F(RunnerScene, ReadingWhatIsNotThereFails) {
+    EXPECT_EQ(run("expect nothing.visible true\n"
+                  "print G.no_such_field\n"
+                  "expect nothing.exists false\n"
+                  "expect label.exists true\n"),
+              2);
+    EXPECT_TRUE(has_err("t.cat:1: expect nothing.visible: nothing at nothing")) << err.str();
+    EXPECT_TRUE(has_err("t.cat:2: print G.no_such_field: G has no property or field 'no_such_field'")) << err.str();
+}
+
+TEST_F(RunnerScene, SetWritesFieldsAndPropertiesAndRefusesWrongTypes) {
+    EXPECT_EQ(run("set G.score 12.5\n"
+                  "expect G.score 12.5\n"
+                  "set G.collidecat false\n"
+                  "expect G.collidecat false\n"
+                  "set label.text \"Hi there\"\n"
+                  "expect label.text \"Hi there\"\n"
+                  "set hide_btn.position [10, 20]\n"
+                  "expect hide_btn.position [10, 20]\n"
+                  "set G.collidecat 1\n"
+                  "set G.nope 1\n"
+                  "set nothing.x 1\n"
+                  "expect G.collidecat false\n"),
+              3)
+        << err.str();
+    EXPECT_TRUE(has_err("t.cat:9: set G.collidecat: G refused 1 for 'collidecat' (it holds false)")) << err.str();
+    EXPECT_TRUE(has_err("t.cat:10: set G.nope: G has no property or field 'nope'")) << err.str();
+    EXPECT_TRUE(has_err("t.cat:11: set nothing.x: nothing at nothing")) << err.str();
+}
+
+TEST_F(RunnerScene, WaitAndFramesAdvanceWholeSixtiethsOfASecond) {
+    const long f0 = game->tree().frames();
+    const long s0 = game->tree().physics_steps();
+    EXPECT_EQ(run("wait 0.5\nframes 7\nwait 0\n"), 0);
+    EXPECT_EQ(game->tree().frames() - f0, 37);
+    EXPECT_EQ(game->tree().physics_steps() - s0, 37);
+    EXPECT_NEAR(game->tree().real_time(), 37.0 / 60, 1e-9);
+}
+
+TEST_F(RunnerScene, QuitStopsTheScript) {
+    EXPECT_EQ(run("print G.score\nquit\nprint G.score\nexpect G.score 99\n"), 0);
+    EXPECT_EQ(out.str(), "3\n");
+}
+
+TEST_F(RunnerScene, PressTapsTheControlAndTakesTwoFrames) {
+    const long f0 = game->tree().frames();
+    EXPECT_EQ(run("press hide_btn\nexpect target.visible false\n"), 0) << err.str();
+    EXPECT_EQ(game->tree().frames() - f0, 2);
+    EXPECT_EQ(log(), "record(hide_btn);up0@200,140;");  // the control took the down; the lift is raw input too
+}
+
+struct BadPress {
+    const char* path;
+    const char* message;
+    bool sent;  // whether the touch still went out
+};
+
+class RunnerPressFails : public RunnerScene, public ::testing::WithParamInterface<BadPress> {};
+
+TEST_P(RunnerPressFails, WhenTheFingerCannotReachTheControl) {
+    const BadPress& p = GetParam();
+    const long f0 = game->tree().frames();
+    EXPECT_EQ(run(std::string("press ") + p.path + "\n"), 1);
+    EXPECT_TRUE(has_err(std::string("t.cat:1: press ") + p.message)) << err.str();
+    EXPECT_EQ(game->tree().frames() - f0, p.sent ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunnerPressFails,
+    ::testing::Values(
+        BadPress{"hidden_btn", "hidden_btn is hidden (a finger at (750, 130) reaches nothing)", true},
+        BadPress{"covered", "covered is covered by /root/main/cover", true},
+        BadPress{"label", "label does not take touches", true},
+        BadPress{"far_btn", "far_btn is off-screen, its centre is at (2050, 130)", false},
+        BadPress{"no/such", "nothing at no/such", false},
+        BadPress{"lot", "lot is not a control (kind Area)", false},
+        BadPress{"menu/0", "the popup menu is not open", false}));
+
+TEST_F(RunnerScene, PressOnAPopupItemNeedsItOpen) {
+    EXPECT_EQ(run("press menu_btn\n"
+                  "expect menu.visible true\n"
+                  "press menu/7\n"
+                  "press hide_btn\n"  // the open popup takes every touch: this one closes it
+                  "expect menu.visible false\n"
+                  "expect target.visible true\n"
+                  "press menu/3\n"),
+              3)
+        << err.str();
+    EXPECT_TRUE(has_err("t.cat:3: press the popup menu has no item 7")) << err.str();
+    EXPECT_TRUE(has_err("t.cat:4: press hide_btn is covered by /root/main/menu")) << err.str();
+    EXPECT_TRUE(has_err("t.cat:7: press the popup menu is not open")) << err.str();
+    EXPECT_EQ(log().find("record("), std::string::npos) << log();
+}
+
+TEST_F(RunnerScene, PopupItemPressReportsTheId) {
+    EXPECT_EQ(run("press menu_btn\npress menu/3\nexpect menu.visible false\n"), 0) << err.str();
+    EXPECT_NE(log().find("record(3);"), std::string::npos) << log();
+}
+
+TEST_F(RunnerScene, TwoButtonsHeldAtOnceWithTheirOwnFingers) {
+    EXPECT_EQ(run("down left\n"
+                  "expect left.down true\n"
+                  "down right\n"
+                  "expect left.down true\n"
+                  "expect right.down true\n"
+                  "up left\n"
+                  "expect left.down false\n"
+                  "expect right.down true\n"
+                  "up right\n"
+                  "expect right.down false\n"),
+              0)
+        << err.str();
+    // Lifts reach raw input with the finger each button was held by.
+    EXPECT_EQ(log(), "up1@175,340;up2@475,340;");
+}
+
+TEST_F(RunnerScene, UpWithoutDownAndDoubleDownFail) {
+    EXPECT_EQ(run("up left\ndown left\ndown left\nup left\nup left\n"), 3);
+    EXPECT_TRUE(has_err("t.cat:1: up left: it is not held down")) << err.str();
+    EXPECT_TRUE(has_err("t.cat:3: down left: it is already held down")) << err.str();
+    EXPECT_TRUE(has_err("t.cat:5: up left: it is not held down")) << err.str();
+}
+
+TEST_F(RunnerScene, TouchDragLiftAndKeysReachRawInput) {
+    EXPECT_EQ(run("touch 640 200\ndrag 30 -10\ndrag 5 5\nlift 675 195\nkey Escape\n"), 0) << err.str();
+    EXPECT_EQ(log(), "down0@640,200;drag0:30,-10@670,190;drag0:5,5@675,195;up0@675,195;key:Escape;");
+}
+
+TEST_F(RunnerScene, PressUsesAFreeFingerWhileFingerZeroIsDown) {
+    EXPECT_EQ(run("touch 640 200\npress hide_btn\nlift 640 200\n"), 0) << err.str();
+    EXPECT_NE(log().find("up1@200,140;"), std::string::npos) << log();
+}
+
+TEST_F(RunnerScene, Click3dPressesTheAreaUnderTheCamera) {
+    const long f0 = game->tree().frames();
+    EXPECT_EQ(run("click3d lot\n"), 0) << err.str();
+    EXPECT_EQ(game->tree().frames() - f0, 2);
+    EXPECT_NE(log().find("record(true,lot);"), std::string::npos) << log();
+}
+
+TEST_F(RunnerScene, Click3dFailsWhenTheAreaCannotBePressed) {
+    EXPECT_EQ(run("click3d lot2\nclick3d behind\nclick3d hide_btn\nclick3d nothing\n"), 4);
+    EXPECT_TRUE(has_err("t.cat:1: click3d lot2: covered by /root/main/lot_cover")) << err.str();
+    EXPECT_TRUE(has_err("t.cat:2: click3d behind: it is behind the camera")) << err.str();
+    EXPECT_TRUE(has_err("t.cat:3: click3d hide_btn: it is not an area (kind Button)")) << err.str();
+    EXPECT_TRUE(has_err("t.cat:4: click3d nothing: nothing there")) << err.str();
+    EXPECT_EQ(log().find("lot2"), std::string::npos);
+    // Once the cover goes, lot2 takes presses.
+    std::ostringstream().swap(err);
+    EXPECT_EQ(run("set lot_cover.visible false\nclick3d lot2\n"), 0) << err.str();
+    EXPECT_NE(log().find("record(true,lot2);"), std::string::npos) << log();
+}
+
+TEST_F(RunnerScene, DrawsQueueTheNextRandomResults) {
+    EXPECT_EQ(run("draws 4 1 9\n"), 0);
+    EXPECT_EQ(game->random().range(0, 10), 4);
+    EXPECT_EQ(game->random().range(0, 10), 1);
+    EXPECT_EQ(game->random().range(0, 10), 9);
+}
+
+TEST_F(RunnerScene, AdsSwitchesTheSimulatedService) {
+    EXPECT_EQ(run("ads fail\n"), 0);
+    EXPECT_EQ(game->simulated_ads()->mode(), plat::SimulatedAdService::Mode::Fail);
+    EXPECT_EQ(run("ads ok\n"), 0);
+    EXPECT_EQ(game->simulated_ads()->mode(), plat::SimulatedAdService::Mode::Ok);
+}
+
+TEST_F(RunnerScene, TheAdPanelTakesTouchesWhileItShows) {
+    auto* ads = game->simulated_ads();
+    ads->load_interstitial();
+    for (int i = 0; i < 60; ++i) game->frame(1.0 / 60);
+    ads->show_interstitial();
+    ASSERT_EQ(ads->showing().kind, plat::SimulatedAdService::Showing::Interstitial);
+    EXPECT_EQ(run("press hide_btn\nexpect target.visible true\nkey Escape\n"), 1);
+    EXPECT_TRUE(has_err("t.cat:1: press hide_btn is covered by the ad panel")) << err.str();
+    EXPECT_EQ(log(), "") << "nothing reached the game";
+    // The X sits in the top-right corner of the view.
+    const plat::Rect x = game::AdOverlay::close_rect(game->tree().view_size);
+    const std::string at = std::to_string(int(x.centre().x)) + " " + std::to_string(int(x.centre().y));
+    EXPECT_EQ(run("touch " + at + "\nlift " + at + "\npress hide_btn\nexpect target.visible false\n"), 0)
+        << err.str();
+    EXPECT_EQ(ads->showing().kind, plat::SimulatedAdService::Showing::None);
+}
+
+TEST_F(RunnerScene, ShotNeedsARenderedRun) {
+    EXPECT_EQ(run("shot /tmp/never.png\nprint G.score\n"), 1);
+    EXPECT_TRUE(has_err("t.cat:1: shot /tmp/never.png: screenshots need a rendered run")) << err.str();
+    EXPECT_EQ(out.str(), "3\n");
+}
+
+TEST_F(RunnerScene, TreeListsNodesWithKindsAndScripts) {
+    EXPECT_EQ(run("print tree\n"), 0) << err.str();
+    const auto t = nlohmann::json::parse(out.str());
+    EXPECT_EQ(t["name"], "root");
+    ASSERT_EQ(t["children"].size(), 3u);
+    EXPECT_EQ(t["children"][0]["name"], "G");
+    EXPECT_EQ(t["children"][0]["script"], "Global");
+    EXPECT_EQ(t["children"][2]["name"], "main");
+    const auto& rec = t["children"][2]["children"][0];
+    EXPECT_EQ(rec["name"], "rec");
+    EXPECT_EQ(rec["script"], "Recorder");
+    const auto& target = t["children"][2]["children"][1];
+    EXPECT_EQ(target, nlohmann::json::parse(
+                          R"({"name":"target","kind":"ColorRect","visible":true,"children":[]})"));
+}
+
+// ---------- the whole --script run ----------
+
+class ScriptFile : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        plat::ScriptRegistry::instance().add("runner_recorder", [] { return std::make_unique<Recorder>(); });
+    }
+    int run_file(const std::string& path) {
+        game::CliOptions cli;
+        cli.headless = true;
+        cli.script = path;
+        cli.user_data = dir.user();
+        cli.data_dir = dir.data();
+        cli.asset_dir = dir.data();
+        return game::run_script_file(cli, out, err);
+    }
+    TempGameDir dir;
+    std::ostringstream out, err;
+};
+
+TEST_F(ScriptFile, ExitCodes) {
+    EXPECT_EQ(run_file(dir.file("ok.cat", "expect G.score 3\nwait 0.1\n")), 0) << err.str();
+    EXPECT_EQ(run_file(dir.file("fail.cat", "expect G.score 4\n")), 1);
+    EXPECT_EQ(run_file((dir.root() / "missing.cat").string()), 2);
+    EXPECT_NE(err.str().find("cannot read the script"), std::string::npos) << err.str();
+}
+
+TEST_F(ScriptFile, MalformedScriptRunsNothing) {
+    const std::string path = dir.file("bad.cat", "print G.score\nset G.score 5\nwait soon\n");
+    EXPECT_EQ(run_file(path), 2);
+    EXPECT_EQ(out.str(), "") << "the good lines before the bad one did not run";
+    EXPECT_NE(err.str().find(path + ":3: wait: 'soon' is not a number of seconds"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(fs::path(dir.user()) / "cat_released.json")) << "the game never started";
+}
+
+TEST_F(ScriptFile, StatsAreCountedOverTheRun) {
+    game::CliOptions cli;
+    cli.headless = true;
+    cli.stats = true;
+    cli.script = dir.file("s.cat", "frames 12\n");
+    cli.user_data = dir.user();
+    cli.data_dir = dir.data();
+    cli.asset_dir = dir.data();
+    ASSERT_EQ(game::run_script_file(cli, out, err), 0) << err.str();
+    const std::string s = out.str();
+    EXPECT_NE(s.find("stats: frames 12\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("stats: physics steps 12\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("stats: simulated time 0.200 s\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("stats: rendered frames 12\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("stats: draw calls last "), std::string::npos) << s;
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Writes the tunnel segment and track object templates under scenes/.
+
+Segment layouts are kept here as tables so that each one can be checked
+(every obstacle row leaves a free lane or can be jumped) before it is written.
+"""
+import json, os, sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scenes")
+SHELL = 20          # length of one tunnel shell
+LANES = (-1, 0, 1)
+
+# Area layers: what an area is. Masks name what it watches.
+CAT, OBJECT, TRIGGER, DELT, XRAY, DETECT, SENSOR = 1, 2, 4, 8, 16, 32, 64
+
+
+def write(rel, data):
+    path = os.path.join(ROOT, rel + ".json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+
+
+def box_shape(size, y):
+    return {"name": "shape", "type": "Shape", "props": {"size": size, "position": [0, y, 0]}}
+
+
+def object_area(script, shape, meshes, fields, extra=None):
+    n = {"type": "Area", "script": script, "props": {"layer": OBJECT, "mask": CAT | DELT | XRAY},
+         "fields": fields, "children": [shape] + meshes + [{"name": "Tween", "type": "Interpolator"}],
+         "connect": [{"signal": "area_entered", "to": ".", "method": "_on_area_entered"},
+                     {"signal": "area_exited", "to": ".", "method": "_on_area_exited"}]}
+    if extra:
+        n["children"] += extra
+    return n
+
+
+def mesh(name, spec, mats):
+    return {"name": name, "type": "MeshInstance", "props": {"mesh": spec, "materials": mats}}
+
+
+def objects():
+    write("objects/bochka", object_area("bad", box_shape([0.5, 0.72, 0.5], 0.36), [
+        mesh("Mesh", {"parts": [
+            {"prim": "cylinder", "radius": 0.27, "height": 0.74, "pos": [0, 0.37, 0], "segments": 16},
+            {"prim": "torus", "radius": 0.275, "tube": 0.018, "pos": [0, 0.2, 0], "segments": 16, "sides": 5},
+            {"prim": "torus", "radius": 0.275, "tube": 0.018, "pos": [0, 0.55, 0], "segments": 16, "sides": 5}]},
+             ["bochka"])], {"type": "bochka", "past": False}))
+    write("objects/pit", object_area("bad", box_shape([0.8, 0.3, 1.1], 0.1), [
+        mesh("Mesh", {"parts": [
+            {"prim": "box", "size": [0.86, 0.02, 1.2], "pos": [0, 0.012, 0], "surface": 0},
+            {"prim": "box", "size": [0.96, 0.03, 0.08], "pos": [0, 0.02, 0.62], "surface": 1},
+            {"prim": "box", "size": [0.96, 0.03, 0.08], "pos": [0, 0.02, -0.62], "surface": 1}]},
+             ["pit", "pit_edge"])], {"type": "pit", "past": False}))
+    write("objects/block", object_area("bad", box_shape([0.8, 1.6, 0.36], 0.8), [
+        mesh("Mesh", {"parts": [
+            {"prim": "box", "size": [0.84, 1.5, 0.34], "pos": [0, 0.75, 0], "surface": 0},
+            {"prim": "box", "size": [0.86, 0.14, 0.36], "pos": [0, 0.55, 0], "surface": 1,
+             "repeat": {"count": 3, "step": [0, 0.36, 0]}}]},
+             ["barrier", "barrier_stripe"])], {"type": "block", "past": False}))
+    write("objects/coin", object_area("coin", {"name": "shape", "type": "Shape", "props": {"radius": 0.28, "position": [0, 0.45, 0]}}, [
+        mesh("Mesh", {"parts": [
+            {"prim": "cylinder", "radius": 0.2, "height": 0.05, "rot": [90, 0, 0], "pos": [0, 0.45, 0], "segments": 20},
+            {"prim": "torus", "radius": 0.2, "tube": 0.02, "rot": [90, 0, 0], "pos": [0, 0.45, 0], "segments": 20, "sides": 5}]},
+             ["coin"])], {"past": False}))
+    write("objects/box", object_area("box", box_shape([0.5, 0.5, 0.5], 0.26), [
+        mesh("Body", {"parts": [
+            {"prim": "box", "size": [0.44, 0.44, 0.44], "pos": [0, 0.26, 0], "surface": 0},
+            {"prim": "box", "size": [0.48, 0.05, 0.48], "pos": [0, 0.05, 0], "surface": 1},
+            {"prim": "box", "size": [0.48, 0.05, 0.48], "pos": [0, 0.47, 0], "surface": 1},
+            {"prim": "box", "size": [0.46, 0.07, 0.46], "pos": [0, 0.26, 0], "surface": 2}]},
+             ["box", "box_frame", "box_indicator"])],
+        {"past": False, "shoped": False, "boosted": False, "type": ""},
+        extra=[{"name": "Clips", "type": "ClipPlayer", "props": {"clips": {"random": {"length": 1.2, "tracks": [
+            {"type": "property", "target": "Body", "property": "rotation",
+             "keys": [[0, [0, 0, 0]], [1.2, [0, 360, 0]]]}]}}}}]))
+    write("objects/heal", object_area("heal", {"name": "shape", "type": "Shape", "props": {"radius": 0.3, "position": [0, 0.42, 0]}}, [
+        mesh("Icosphere", {"parts": [
+            {"prim": "sphere", "radius": 0.13, "hemisphere": True, "caps": True, "rot": [0, 0, 90], "pos": [0.06, 0.42, 0], "surface": 0},
+            {"prim": "cylinder", "radius": 0.13, "height": 0.12, "rot": [0, 0, 90], "pos": [0, 0.42, 0], "surface": 1, "caps": False},
+            {"prim": "sphere", "radius": 0.13, "hemisphere": True, "caps": True, "rot": [0, 0, -90], "pos": [-0.06, 0.42, 0], "surface": 1}]},
+             ["pill/Up", "pill/Down"])], {"past": False, "first": False, "sost": False}))
+
+
+# A layout: list of (kind, lane, z[, y]); kinds: bochka, pit, block, coin, box, heal.
+LAYOUTS = {
+    "PO1_tonnel_old": [("bochka", -1, 8), ("bochka", 1, 8)] + [("coin", 0, z) for z in (11, 13, 15, 17, 19)]
+                      + [("pit", 0, 26), ("box", 1, 30), ("heal", 0, 33), ("coin", -1, 30), ("coin", -1, 32)],
+    "PO2_tonnel_old": [("block", 0, 10), ("bochka", -1, 18)] + [("coin", 1, z) for z in (6, 8, 10, 12, 14, 16)]
+                      + [("pit", -1, 28), ("pit", 1, 28), ("box", -1, 35), ("heal", 1, 36)],
+    "PO3_tonnel_old": [("bochka", -1, 15), ("bochka", 0, 15), ("bochka", 1, 15)]
+                      + [("coin", 0, 13.6, 0.8), ("coin", 0, 15, 1.25), ("coin", 0, 16.4, 0.8)]
+                      + [("block", 1, 30), ("coin", -1, 27), ("coin", -1, 29), ("coin", -1, 31), ("heal", 0, 34), ("box", 0, 24)],
+    "PO4_tonnel_old": [("pit", 0, 12), ("pit", 1, 12), ("block", -1, 24), ("block", 1, 24)]
+                      + [("coin", 0, z) for z in (27, 29, 31, 33, 35)] + [("box", 1, 36), ("heal", -1, 33), ("coin", -1, 6), ("coin", -1, 8)],
+    "PO5_tonnel_old": [("bochka", 1, 6), ("bochka", 0, 16), ("bochka", -1, 26)]
+                      + [("coin", 0, 6), ("coin", -1, 11), ("coin", 1, 16), ("coin", 0, 21), ("coin", 1, 26)]
+                      + [("box", 0, 34), ("heal", 1, 35), ("block", -1, 36)],
+    "PN1_tonnel_new": [("coin", l, z) for l in (-1, 1) for z in (10, 12, 14)] + [("box", 0, 30)],
+    "POFirst": [("bochka", 0, 14), ("coin", 1, 8), ("coin", 1, 10), ("coin", -1, 22), ("coin", -1, 24), ("pit", 1, 30),
+                ("box", 0, 24), ("heal", 0, 36)],
+    "tonnel_old_main_coinleft": [("coin", 1, z, 0.5) for z in range(2, 40, 2)],
+    "tonnel_old_main_coincenter": [("coin", 0, z, 0.5) for z in range(2, 40, 2)],
+    "tonnel_old_main_coinright": [("coin", -1, z, 0.5) for z in range(2, 40, 2)],
+    "tonnel_old_main_boxes": [("box", l, z) for l in LANES for z in (10, 24)],
+    "tonnel_new_main_boost": [],
+}
+
+# Fixed box types of the boost pattern (the template decides them).
+BOOSTED_TYPES = ["metal", "plastic", "rubber", "gold", "metal", "plastic"]
+
+# Obstacles that cannot be jumped: a lane with one of these at a row is closed.
+TALL = {"block"}
+BLOCKING = {"bochka", "pit", "block"}
+
+
+def check_runnable(name, layout):
+    rows = {}
+    for item in layout:
+        kind, lane, z = item[0], item[1], item[2]
+        if kind in BLOCKING:
+            rows.setdefault(round(z), []).append((kind, lane))
+    for z, items in rows.items():
+        lanes = {lane for _, lane in items}
+        free = [l for l in LANES if l not in lanes]
+        jumpable = all(k not in TALL for k, _ in items)
+        if not free and not jumpable:
+            sys.exit(f"{name}: row at z {z} can be neither passed nor jumped")
+
+
+def segment(name, layout, past, shell, script="movement", fdist=40):
+    check_runnable(name, layout)
+    objs = []
+    counts = {}
+    boosted = 0
+    for item in layout:
+        kind, lane, z = item[0], item[1], item[2]
+        y = item[3] if len(item) > 3 else 0
+        counts[kind] = counts.get(kind, 0) + 1
+        node = {"instance": "objects/" + kind, "name": "box" if kind == "box" else f"{kind}{counts[kind]}",
+                "props": {"position": [lane, y, z]}}
+        if kind == "box" and name == "tonnel_old_main_boxes":
+            node["fields"] = {"boosted": True, "type": BOOSTED_TYPES[boosted % len(BOOSTED_TYPES)]}
+            boosted += 1
+        if kind == "heal" and name == "POFirst":
+            node["fields"] = {"first": True}
+        objs.append(node)
+    shells = [{"instance": "segments/shell_" + shell, "name": f"shell{i}", "props": {"position": [0, 0, i * SHELL]}}
+              for i in range(fdist // SHELL)]
+    detect = {"name": "detect", "type": "Area", "props": {"layer": DETECT, "mask": TRIGGER, "position": [0, 0, fdist - 20]},
+              "children": [{"name": "shape", "type": "Shape", "props": {"size": [1, 1, 1], "position": [0, 0.5, 0]}}],
+              "connect": [{"signal": "area_entered", "to": "..", "method": "_on_detect_area_entered"}]}
+    return {"name": name, "type": "Body", "script": script, "fields": {"Fdist": fdist, "Bdist": 0, "past": past},
+            "children": shells + [detect, {"name": "objects", "type": "Node3D", "children": objs}]}
+
+
+def main():
+    objects()
+    for name, layout in LAYOUTS.items():
+        past = "new" in name
+        shell = "new" if past else "old"
+        script = "movement_first" if name == "POFirst" else "movement"
+        write("segments/" + name, segment(name, layout, past, shell, script))
+
+
+if __name__ == "__main__":
+    main()
