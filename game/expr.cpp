@@ -10,12 +10,12 @@
 #include <typeinfo>
 
 #include "platform/scene/node.h"
-#include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_loader.h"  // json_to_value
 #include "platform/scene/script.h"
 
 namespace game {
 
-using nlohmann::json;
+using json = Json;
 
 bool parse_expr(std::string_view text, Expr& out, std::string& error) {
     out = Expr{};
@@ -134,7 +134,10 @@ json value_json(const plat::Value& v) {
         json operator()(const plat::Color& c) const {
             return json::array({float_json(c.r), float_json(c.g), float_json(c.b), float_json(c.a)});
         }
-        json operator()(plat::Object* o) const { return plat::value_to_json(plat::ref(o)); }
+        json operator()(plat::Object* o) const {
+            if (auto* n = dynamic_cast<plat::Node*>(o)) return n->path();
+            return o ? json("<object>") : json(nullptr);
+        }
     };
     return std::visit(V{}, v);
 }

@@ -14,6 +14,9 @@ class Node;
 
 namespace game {
 
+// Keeps keys in the order written, so "tree" prints name and kind first.
+using Json = nlohmann::ordered_json;
+
 struct Expr {
     enum class Kind { Property, Tree } kind = Kind::Property;
     std::string path;  // "G", "S", "main", relative to main, or "/root/..."
@@ -30,21 +33,21 @@ plat::Node* resolve_path(plat::Node* main, std::string_view path);
 
 // Reads an expression as JSON. `PATH.exists` reads false for a missing node;
 // any other missing node or property is an error (false, message).
-bool read_expr(plat::Node* main, const Expr& e, nlohmann::json& out, std::string& error);
+bool read_expr(plat::Node* main, const Expr& e, Json& out, std::string& error);
 // Writes a value through the node's property setters / script fields.
-bool write_expr(plat::Node* main, const Expr& e, const nlohmann::json& value, std::string& error);
+bool write_expr(plat::Node* main, const Expr& e, const Json& value, std::string& error);
 
 // A value as the runner prints it: whole numbers without ".0", vectors as
 // arrays of their float values in shortest form, nodes by path, empty as null.
-nlohmann::json value_json(const plat::Value& v);
+Json value_json(const plat::Value& v);
 // The subtree as {"name","kind","visible"[,"script"],"children":[...]}.
-nlohmann::json tree_json(const plat::Node& n);
+Json tree_json(const plat::Node& n);
 // The C++ class name of a node's script without its namespace, or "" for none.
 std::string script_class(const plat::Node& n);
 
 // Whether `actual` is `expected`: same JSON types (a number never equals a
 // flag), numbers within 1e-9 relative, array elements (float vectors) within
 // 1e-4 relative, objects key by key.
-bool json_matches(const nlohmann::json& expected, const nlohmann::json& actual);
+bool json_matches(const Json& expected, const Json& actual);
 
 }  // namespace game

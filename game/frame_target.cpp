@@ -55,11 +55,13 @@ glm::vec2 FrameTarget::design_size() const {
 
 const plat::Font* FrameTarget::font() const { return font_ && font_->loaded() ? font_.get() : nullptr; }
 
-void FrameTarget::draw(Game& game, const AdOverlay& overlay) {
+void FrameTarget::draw(Game& game, const AdOverlay& overlay) { draw_frame(game, overlay, renderer()); }
+
+void draw_frame(Game& game, const AdOverlay& overlay, plat::Renderer& renderer) {
     plat::RenderFrame f;
     game.collect(f);
     overlay.append(f.ui, f.design_size);
-    renderer().render(f);
+    renderer.render(f);
 }
 
 }  // namespace game

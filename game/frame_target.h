@@ -40,7 +40,6 @@ public:
     glm::vec2 design_size() const;
     const plat::Font* font() const;
 
-    // Collects the game's frame, lays the ad panel over it and renders it.
     void draw(Game& game, const AdOverlay& overlay);
 
 private:
@@ -49,5 +48,8 @@ private:
     std::shared_ptr<plat::Font> font_;
     int width_ = 1280, height_ = 720;
 };
+
+// Collects the game's frame, lays the ad panel over it and renders it.
+void draw_frame(Game& game, const AdOverlay& overlay, plat::Renderer& renderer);
 
 }  // namespace game

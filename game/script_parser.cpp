@@ -7,7 +7,7 @@
 
 namespace game {
 
-using nlohmann::json;
+using json = Json;
 using Op = Command::Op;
 
 namespace {

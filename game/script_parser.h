@@ -23,7 +23,7 @@ struct Command {
     std::string source;   // the line without its comment, for messages
     std::string text;     // press/down/up/click3d: the path; key: its name; shot: the file
     Expr expr;            // set, print, expect
-    nlohmann::json value; // set, expect
+    Json value; // set, expect
     long frames = 0;      // wait (rounded to whole frames), frames
     glm::vec2 xy{0};      // drag, touch, lift
     std::vector<int> draws;

@@ -52,11 +52,7 @@ void ScriptRunner::step() {
 }
 
 void ScriptRunner::draw() {
-    if (!setup_.renderer) return;
-    plat::RenderFrame f;
-    game_.collect(f);
-    overlay_.append(f.ui, f.design_size);
-    setup_.renderer->render(f);
+    if (setup_.renderer) draw_frame(game_, overlay_, *setup_.renderer);
 }
 
 void ScriptRunner::fail(const Command& c, const std::string& message) {
@@ -290,14 +286,14 @@ void ScriptRunner::exec(const Command& c) {
             break;
         }
         case Op::Print: {
-            nlohmann::json v;
+            Json v;
             std::string error;
             if (!read_expr(game_.main(), c.expr, v, error)) fail(c, "print " + c.expr.text + ": " + error);
             else *setup_.out << v.dump() << '\n';
             break;
         }
         case Op::Expect: {
-            nlohmann::json v;
+            Json v;
             std::string error;
             if (!read_expr(game_.main(), c.expr, v, error))
                 fail(c, "expect " + c.expr.text + ": " + error);

@@ -2,6 +2,8 @@
 // whole and atomically after every change worth keeping.
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <variant>
 
@@ -64,9 +66,66 @@ const SavedKey kSaved[] = {
 // Plain decimal, shortest text that reads back as the same value.
 void write_number(std::string& out, double v) {
     if (!std::isfinite(v)) v = 0;  // JSON has no infinity; never write an unreadable file
+    if (v == 0) v = 0;             // "-0" would read back as 0 and the file would not be stable
     char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     out.append(buf, res.ptr);
+}
+
+// The whole of `t` is a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool is_json_number(std::string_view t) {
+    size_t i = 0;
+    auto digits = [&] {
+        size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i > from;
+    };
+    if (i < t.size() && t[i] == '-') ++i;
+    if (i < t.size() && t[i] == '0') ++i;
+    else if (!digits()) return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == t.size();
+}
+
+// A number too large for a double is valid JSON, but the parser refuses the
+// whole text for it. Such numbers become null, a wrong type, so that only
+// their fields are left as they were and the rest of the file still loads.
+std::string without_overflowing_numbers(std::string_view text) {
+    std::string out;
+    bool in_string = false, escaped = false;
+    for (size_t i = 0; i < text.size();) {
+        char c = text[i];
+        if (in_string) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') in_string = false;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == '"') in_string = true;
+        if (c != '-' && !(c >= '0' && c <= '9')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && text[end] != '\0' && std::strchr("0123456789+-.eE", text[end])) ++end;
+        std::string token(text.substr(i, end - i));
+        // Anything else stays as it is, for the parser to judge.
+        bool overflows = is_json_number(token) && std::isinf(std::strtod(token.c_str(), nullptr));
+        out += overflows ? "null" : token;
+        i = end;
+    }
+    return out;
 }
 
 }  // namespace
@@ -103,7 +162,7 @@ void Global::save_main() {
 }
 
 Global::LoadResult Global::load_text(std::string_view text) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(without_overflowing_numbers(text), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return LoadResult::Unreadable;
     auto it = j.find(kSaveKey);
     if (it == j.end() || !it->is_object()) return LoadResult::Unreadable;

@@ -1,5 +1,7 @@
 #include "platform/audio/mixer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -38,8 +40,8 @@ bool Mixer::open_device() {
     want.samples = 1024;
     want.callback = &Mixer::callback;
     want.userdata = this;
-    SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    // No obtained spec: SDL converts to exactly this format for us.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (!device_) {
         if (inited_audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         inited_audio_ = false;
@@ -57,7 +59,7 @@ void Mixer::close() {
     inited_audio_ = false;
 }
 
-void Mixer::callback(void* self, Uint8* stream, int len) {
+void Mixer::callback(void* self, unsigned char* stream, int len) {
     static_cast<Mixer*>(self)->mix(reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)));
 }
 
@@ -135,7 +137,11 @@ int Mixer::play(const std::string& name, float volume_db, float pitch, bool loop
     v.loop = loop;
     v.reverse = reverse;
     v.pos = reverse ? double(v.sound->frames() - 1) : 0.0;
-    if (voices_.size() >= size_t(kMaxVoices)) voices_.erase(voices_.begin());  // the oldest
+    if (voices_.size() >= size_t(kMaxVoices)) {
+        // Music and ambience loop: losing one is heard far more than a cut effect.
+        auto victim = std::find_if(voices_.begin(), voices_.end(), [](const Voice& x) { return !x.loop; });
+        voices_.erase(victim != voices_.end() ? victim : voices_.begin());
+    }
     voices_.push_back(std::move(v));
     return voices_.back().id;
 }

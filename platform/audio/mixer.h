@@ -7,8 +7,7 @@
 // (headless runs, tests) voices still exist and move on only when the caller
 // drives them: mix() to get samples, or advance(seconds) once per frame so
 // sounds end on time and playing() stays truthful.
-#include <SDL.h>
-
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,7 +19,7 @@ namespace plat {
 class Mixer {
 public:
     static constexpr int kRate = 44100;     // frames per second of the mix
-    static constexpr int kMaxVoices = 48;   // a new voice past this replaces the oldest
+    static constexpr int kMaxVoices = 48;   // past this a new voice replaces the oldest one-shot
     static constexpr float kSilentDb = -80.f;  // at or below: silence
 
     Mixer() = default;
@@ -77,7 +76,7 @@ private:
         bool done = false;
     };
 
-    static void callback(void* self, Uint8* stream, int len);
+    static void callback(void* self, unsigned char* stream, int len);
     static float gain_of(float db);
     static double step_of(const Sound& s, float pitch);
     void add_voice(Voice& v, float* out, int frames);
@@ -92,7 +91,7 @@ private:
     int next_id_ = 1;
     float master_ = 1;
     double advance_carry_ = 0;
-    SDL_AudioDeviceID device_ = 0;
+    uint32_t device_ = 0;  // SDL_AudioDeviceID
     bool inited_audio_ = false;
 };
 

@@ -1,5 +1,4 @@
 #pragma once
-// TEAM NOTE (temporary, the lead removes it): every engineer working on this tree must read and follow /tmp/rules.md now.
 // A dynamically typed value: what the scene data, clips, interpolators, the
 // script runner and named operations pass around.
 #include <glm/vec2.hpp>

@@ -1,5 +1,4 @@
 #pragma once
-// TEAM NOTE (temporary, the lead removes it): every engineer working on this tree must read and follow /tmp/rules.md now.
 // One input report, already mapped to design pixels (1280 x 720 logical view,
 // y down). The app turns mouse, touch and keyboard into these; the script
 // runner makes them up.

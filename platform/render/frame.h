@@ -1,5 +1,4 @@
 #pragma once
-// TEAM NOTE (temporary, the lead removes it): every engineer working on this tree must read and follow /tmp/rules.md now.
 // What the scene hands the renderer each frame: a camera, an environment, a
 // flat list of 3D draws and a list of 2D items in design pixels. The renderer
 // knows nothing of nodes; the scene knows nothing of OpenGL.

@@ -1,5 +1,4 @@
 #pragma once
-// TEAM NOTE (temporary, the lead removes it): every engineer working on this tree must read and follow /tmp/rules.md now.
 // Shared render resources: textures, meshes, materials and the environment.
 // One instance of each lives for the whole app (ResourceLibrary) and every node
 // that names it uses that instance, so what a run changes on a material or on

@@ -117,8 +117,15 @@ bool Node::is_visible_in_tree() const {
     return true;
 }
 
+bool Node::leaving() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (n->queued_free_) return true;
+    return false;
+}
+
 bool Node::can_process() const {
-    if (!tree_ || queued_free_) return false;
+    // A queued subtree stops at once, not only the node that was queued.
+    if (!tree_ || leaving()) return false;
     if (!tree_->paused()) return true;
     for (const Node* n = this; n; n = n->parent_) {
         if (n->pause_mode == PauseMode::Stop) return false;
@@ -136,6 +143,8 @@ void Node::queue_free() {
 void Node::set_script(std::unique_ptr<Script> s) {
     script_ = std::move(s);
     if (script_) script_->node = this;
+    // A node already in the tree joins the hook passes from now on.
+    if (tree_) tree_->lists_dirty_ = true;
 }
 
 void Node::connect(std::string signal, std::string target, std::string method, Args binds) {
@@ -143,13 +152,13 @@ void Node::connect(std::string signal, std::string target, std::string method, A
 }
 
 void Node::emit(std::string_view signal, const Args& args) {
-    if (queued_free_) return;
+    if (leaving()) return;
     // Copy: a handler may change this node's connections or free it.
     for (size_t i = 0; i < connections.size(); ++i) {
         if (connections[i].signal != signal) continue;
         Connection c = connections[i];
         Node* target = get_node(c.target);
-        if (!target || target->queued_free_) continue;
+        if (!target || target->leaving()) continue;
         Args full = args;
         full.insert(full.end(), c.binds.begin(), c.binds.end());
         target->call(c.method, full);

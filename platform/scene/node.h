@@ -103,6 +103,7 @@ private:
     void enter_tree(SceneTree* t);
     void ready_recursive();
     void exit_tree();
+    bool leaving() const;  // this node or an ancestor is queued for removal
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;

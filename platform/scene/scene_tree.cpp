@@ -14,6 +14,16 @@
 
 namespace plat {
 
+// Registers a list copy for the length of one hook pass.
+struct Pass {
+    SceneTree& tree;
+    std::vector<Node*> nodes;
+    Pass(SceneTree& t, const std::vector<Node*>& from) : tree(t), nodes(from) { tree.passes_.push_back(&nodes); }
+    ~Pass() { tree.passes_.erase(std::find(tree.passes_.begin(), tree.passes_.end(), &nodes)); }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+};
+
 SceneTree::SceneTree(Services services) : services_(std::move(services)), physics_(new PhysicsWorld) {
     root_ = std::make_unique<Node>();
     root_->name = "root";
@@ -41,6 +51,9 @@ void SceneTree::node_entered(Node* n) {
 
 void SceneTree::node_exited(Node* n) {
     lists_dirty_ = true;
+    for (auto* pass : passes_) std::replace(pass->begin(), pass->end(), n, static_cast<Node*>(nullptr));
+    // Queued, then taken out of the tree some other way: not ours to free any more.
+    if (n->is_queued_for_deletion()) to_free_.erase(std::remove(to_free_.begin(), to_free_.end(), n), to_free_.end());
     // A node that leaves is no longer animated by anyone.
     interpolators_.erase(std::remove(interpolators_.begin(), interpolators_.end(), n), interpolators_.end());
     for (Interpolator* ip : interpolators_) ip->forget(n);
@@ -82,9 +95,9 @@ void SceneTree::rebuild_lists() {
 
 void SceneTree::run_physics_hooks(double step) {
     if (lists_dirty_) rebuild_lists();
-    physics_list_ = scripted_;  // a hook may add nodes; they join from the next step
-    for (Node* n : physics_list_) {
-        if (!n->in_tree() || !n->physics_processing || !n->can_process()) continue;
+    Pass pass(*this, scripted_);  // a hook may add nodes; they join from the next step
+    for (Node* n : pass.nodes) {
+        if (!n || !n->in_tree() || !n->physics_processing || !n->can_process() || !n->script()) continue;
         n->script()->physics(step);
     }
 }
@@ -128,15 +141,19 @@ void SceneTree::frame(double real_dt) {
     if (steps == max_steps_per_frame) accumulator_ = std::min(accumulator_, 1.0 / tick_rate_);
 
     if (lists_dirty_) rebuild_lists();
-    process_list_ = scripted_;
-    for (Node* n : process_list_) {
-        if (!n->in_tree() || !n->frame_processing || !n->can_process()) continue;
-        n->script()->process(real_dt);
+    {
+        Pass pass(*this, scripted_);
+        for (Node* n : pass.nodes) {
+            if (!n || !n->in_tree() || !n->frame_processing || !n->can_process() || !n->script()) continue;
+            n->script()->process(real_dt);
+        }
     }
     if (lists_dirty_) rebuild_lists();
-    std::vector<Node*> adv = advancers_;
-    for (Node* n : adv) {
-        if (n->in_tree() && n->can_process()) n->advance(real_dt);
+    {
+        Pass pass(*this, advancers_);
+        for (Node* n : pass.nodes) {
+            if (n && n->in_tree() && n->can_process()) n->advance(real_dt);
+        }
     }
     flush_removals();
 }
@@ -171,9 +188,11 @@ void SceneTree::dispatch_input(const InputEvent& e) {
     }
     // Raw input: drags, releases, keys and touches no control took.
     if (lists_dirty_) rebuild_lists();
-    std::vector<Node*> targets = input_list_;
-    for (Node* n : targets) {
-        if (n->in_tree() && n->can_process() && n->script()) n->script()->input(e);
+    // wants_input is read now: a script may start or stop listening at any time.
+    Pass pass(*this, scripted_);
+    for (Node* n : pass.nodes) {
+        if (n && n->in_tree() && n->script() && n->script()->wants_input && n->can_process())
+            n->script()->input(e);
     }
 }
 

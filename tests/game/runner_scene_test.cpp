@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "game/game.h"
 #include "game/options.h"
 #include "game/script_runner.h"
+#include "platform/render/image.h"
 #include "platform/scene/script.h"
 #include "platform/services/ads_simulated.h"
 #include "platform/services/random.h"
@@ -365,7 +367,7 @@ TEST_F(RunnerScene, ShotNeedsARenderedRun) {
 
 TEST_F(RunnerScene, TreeListsNodesWithKindsAndScripts) {
     EXPECT_EQ(run("print tree\n"), 0) << err.str();
-    const auto t = nlohmann::json::parse(out.str());
+    const auto t = game::Json::parse(out.str());
     EXPECT_EQ(t["name"], "root");
     ASSERT_EQ(t["children"].size(), 3u);
     EXPECT_EQ(t["children"][0]["name"], "G");
@@ -375,7 +377,7 @@ TEST_F(RunnerScene, TreeListsNodesWithKindsAndScripts) {
     EXPECT_EQ(rec["name"], "rec");
     EXPECT_EQ(rec["script"], "Recorder");
     const auto& target = t["children"][2]["children"][1];
-    EXPECT_EQ(target, nlohmann::json::parse(
+    EXPECT_EQ(target, game::Json::parse(
                           R"({"name":"target","kind":"ColorRect","visible":true,"children":[]})"));
 }
 
@@ -429,6 +431,52 @@ TEST_F(ScriptFile, StatsAreCountedOverTheRun) {
     EXPECT_NE(s.find("stats: simulated time 0.200 s\n"), std::string::npos) << s;
     EXPECT_NE(s.find("stats: rendered frames 12\n"), std::string::npos) << s;
     EXPECT_NE(s.find("stats: draw calls last "), std::string::npos) << s;
+}
+
+// A rendered run (no --headless) draws into an off-screen GL context.
+class RenderedScriptFile : public ScriptFile {
+protected:
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+    static std::array<int, 3> pixel(const plat::Texture& t, int x, int y) {
+        const auto* p = &t.rgba[(static_cast<size_t>(y) * t.width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+TEST_F(RenderedScriptFile, ShotSavesTheCurrentFrame) {
+    const std::string before = (dir.root() / "before.png").string(), after = (dir.root() / "after.png").string();
+    game::CliOptions cli;
+    cli.script = dir.file("shot.cat", "shot " + before + "\nset target.visible false\nshot " + after + "\n");
+    cli.user_data = dir.user();
+    cli.data_dir = dir.data();
+    cli.asset_dir = dir.data();
+    ASSERT_EQ(game::run_script_file(cli, out, err), 0) << err.str();
+    plat::Texture a, b;
+    ASSERT_TRUE(plat::load_image_file(before, a));
+    ASSERT_TRUE(plat::load_image_file(after, b));
+    EXPECT_EQ(a.width, 1280);
+    EXPECT_EQ(a.height, 720);
+    // The white 10 px square at (1000, 600) shows, then is gone.
+    EXPECT_EQ(pixel(a, 1005, 605), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_NE(pixel(b, 1005, 605), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(pixel(b, 1005, 605), pixel(b, 1030, 605)) << "where it was is background now";
+}
+
+TEST_F(RenderedScriptFile, SizeSetsTheImageAndTheViewScalesOverIt) {
+    const std::string png = (dir.root() / "small.png").string();
+    game::CliOptions cli;
+    cli.script = dir.file("small.cat", "expect /root/main/target.rect [1000, 600, 10, 10]\nshot " + png + "\n");
+    cli.width = 640;
+    cli.height = 360;
+    cli.user_data = dir.user();
+    cli.data_dir = dir.data();
+    cli.asset_dir = dir.data();
+    ASSERT_EQ(game::run_script_file(cli, out, err), 0) << err.str();
+    plat::Texture t;
+    ASSERT_TRUE(plat::load_image_file(png, t));
+    EXPECT_EQ(t.width, 640);
+    EXPECT_EQ(t.height, 360);
+    EXPECT_EQ(pixel(t, 502, 302), (std::array<int, 3>{255, 255, 255}));
 }
 
 }  // namespace

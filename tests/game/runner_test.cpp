@@ -8,7 +8,7 @@
 #include "game/script_parser.h"
 #include "platform/services/ads_simulated.h"
 
-using nlohmann::json;
+using json = game::Json;
 using game::Command;
 using Op = Command::Op;
 

@@ -273,13 +273,24 @@ TEST(Mixer, VoiceIdsAreNotReused) {
     EXPECT_TRUE(m.playing(second));
 }
 
-TEST(Mixer, TooManyVoicesReplaceTheOldest) {
+TEST(Mixer, TooManyVoicesReplaceTheOldestOneShot) {
     Mixer m;
     ASSERT_TRUE(m.load_pcm("s", std::vector<float>(44100, 0.01f), kRate));
-    std::vector<int> voices;
-    for (int i = 0; i < Mixer::kMaxVoices + 3; ++i) voices.push_back(m.play("s", 0.f, 1.f, true));
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(m.playing(voices[size_t(i)])) << i;
-    for (size_t i = 3; i < voices.size(); ++i) EXPECT_TRUE(m.playing(voices[i])) << i;
+    const int music = m.play("s", 0.f, 1.f, true);
+    std::vector<int> shots;
+    for (int i = 0; i < Mixer::kMaxVoices + 2; ++i) shots.push_back(m.play("s", 0.f, 1.f, false));
+    EXPECT_TRUE(m.playing(music)) << "the loop was dropped for an effect";
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(m.playing(shots[size_t(i)])) << i;
+    for (size_t i = 3; i < shots.size(); ++i) EXPECT_TRUE(m.playing(shots[i])) << i;
+
+    // With only loops left, the oldest loop makes room.
+    Mixer loops;
+    ASSERT_TRUE(loops.load_pcm("s", std::vector<float>(100, 0.01f), kRate));
+    std::vector<int> all;
+    for (int i = 0; i < Mixer::kMaxVoices + 1; ++i) all.push_back(loops.play("s", 0.f, 1.f, true));
+    EXPECT_FALSE(loops.playing(all[0]));
+    EXPECT_TRUE(loops.playing(all[1]));
+    EXPECT_TRUE(loops.playing(all.back()));
 }
 
 TEST(Mixer, ReloadKeepsPlayingVoicesSafe) {

@@ -85,7 +85,7 @@ hud = fill("HUD",[
    ctl("Panel","HP",[20,16],[300,60],props={"style":"hud"},children=[
        ctl("TextureRect","icon",[10,8],[44,44],props={"texture":"sprites/HUD/coin.png"}),
        label("Label","_coins",[62,0],[230,60],fs=30,halign="left",color="ffd800")]),
-   ctl("TextureButton","pause",[-100,16],[80,80],anchor=[1,0],props={"images":"sprites/HUD/pause.png","flat":True},
+   ctl("Button","pause",[-100,16],[80,80],anchor=[1,0],props={"style":"round","text":"_pause_key","font_size":34},
        connect=[on("pressed","_on_pause_pressed")]),
    ctl("TextureButton","left",[28,-228],[196,196],anchor=[0,1],props={"images":"sprites/HUD/left.png","flat":True},
        connect=[on("button_down","_on_left_button_down"),on("button_up","release_button_tween")]),

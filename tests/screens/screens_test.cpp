@@ -1,0 +1,177 @@
+// The game's screens rendered by the real renderer on Mesa's software
+// rasteriser, on both the OpenGL 3.3 and the GLES 3.0 path. Each screenshot
+// is checked where the screen must show something; a failing one is kept as
+// a PNG beside the test for a person to look at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "game/ad_overlay.h"
+#include "game/frame_target.h"
+#include "game/game.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/scene/controls.h"
+#include "platform/scene/scene_tree.h"
+#include "scripts/global.h"
+
+namespace {
+
+struct Shot {
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+
+    // Mean colour of a rect in design pixels (the window is 1280 x 720).
+    glm::vec3 mean(int x0, int y0, int x1, int y1) const {
+        glm::dvec3 sum(0);
+        long n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = &rgba[(size_t(y) * w + x) * 4];
+                sum += glm::dvec3(p[0], p[1], p[2]);
+                ++n;
+            }
+        return glm::vec3(sum / double(std::max(1L, n)) / 255.0);
+    }
+    // Share of pixels in a rect brighter than `level` (text, lit edges).
+    double bright_share(int x0, int y0, int x1, int y1, int level = 200) const {
+        long n = 0, hits = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = &rgba[(size_t(y) * w + x) * 4];
+                hits += (p[0] + p[1] + p[2]) / 3 > level;
+                ++n;
+            }
+        return double(hits) / double(std::max(1L, n));
+    }
+};
+
+struct Param {
+    bool gles;
+    const char* name;
+};
+
+class Screens : public ::testing::TestWithParam<Param> {
+protected:
+    std::filesystem::path dir;
+    std::unique_ptr<game::Game> game;
+    std::unique_ptr<game::FrameTarget> target;
+    std::unique_ptr<game::AdOverlay> overlay;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("catrun-screens-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+        game::GameOptions o;
+        o.user_data = dir.string();
+        o.seed = 3;
+        o.lang = "en";
+        game = std::make_unique<game::Game>(o);
+        target = std::make_unique<game::FrameTarget>();
+        game::FrameTarget::Config c;
+        c.hidden = true;
+        c.gles = GetParam().gles;
+        c.vsync = false;
+        c.asset_dir = o.asset_dir;
+        std::string err;
+        ASSERT_TRUE(target->open(c, err)) << err;
+        ASSERT_TRUE(game->boot(&err)) << err;
+        game->tree().view_size = target->design_size();
+        game->tree().services().font = target->font();
+        overlay = std::make_unique<game::AdOverlay>(game->simulated_ads());
+    }
+    void TearDown() override {
+        game.reset();
+        target.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void seconds(double s) {
+        for (int i = 0; i < int(s * 60 + 0.5); ++i) game->frame(1.0 / 60);
+    }
+    void press(const std::string& path) {
+        auto* c = dynamic_cast<plat::Control*>(game->main()->get_node(path));
+        ASSERT_NE(c, nullptr) << path;
+        plat::InputEvent e;
+        e.pos = c->global_rect().centre();
+        e.type = plat::InputEvent::Type::TouchDown;
+        game->tree().push_input(e);
+        game->frame(1.0 / 60);
+        e.type = plat::InputEvent::Type::TouchUp;
+        game->tree().push_input(e);
+        game->frame(1.0 / 60);
+    }
+    Shot shoot(const std::string& name) {
+        target->draw(*game, *overlay);
+        Shot s;
+        EXPECT_TRUE(target->renderer().read_pixels(s.rgba, s.w, s.h));
+        EXPECT_EQ(s.w, 1280);
+        EXPECT_EQ(s.h, 720);
+        last_name = std::string(GetParam().name) + "_" + name + ".png";
+        last = s;
+        return s;
+    }
+    // Keeps the picture of a screen whose checks failed.
+    void keep_if_failed() {
+        if (HasFailure() && !last.rgba.empty()) plat::save_png(last_name, last.rgba, last.w, last.h);
+    }
+    Shot last;
+    std::string last_name;
+};
+
+TEST_P(Screens, MenuShowsTheTitleTheRecordAndThePlayButtonOverTheTunnel) {
+    seconds(3.5);  // the opening sweep has ended
+    Shot s = shoot("menu");
+    // The play button: a lit cyan panel with white text.
+    glm::vec3 play = s.mean(870, 520, 1190, 632);
+    EXPECT_GT(play.g, play.r + 0.15f);
+    EXPECT_GT(play.b, play.r + 0.15f);
+    EXPECT_GT(s.bright_share(900, 540, 1160, 612), 0.05);
+    // Title and record text.
+    EXPECT_GT(s.bright_share(56, 48, 656, 144), 0.08);
+    EXPECT_GT(s.bright_share(56, 206, 416, 326, 150), 0.03);
+    // The tunnel and the cat are drawn behind: not a black screen.
+    glm::vec3 world = s.mean(600, 200, 860, 500);
+    EXPECT_GT(world.r + world.g + world.b, 0.12f);
+    keep_if_failed();
+}
+
+TEST_P(Screens, ShopShowsItsTitleTheStockAndTheWayBack) {
+    seconds(1);
+    press("Menu/shop");
+    seconds(2.2);
+    Shot s = shoot("shop");
+    EXPECT_GT(s.bright_share(390, 24, 890, 104), 0.05);   // "Workshop"
+    EXPECT_GT(s.bright_share(32, 28, 232, 104, 150), 0.03);  // the back button
+    glm::vec3 stock = s.mean(270, 600, 1270, 684);       // the stock counters
+    EXPECT_GT(stock.r + stock.g + stock.b, 0.05f);
+    // The menu's play button is gone from this screen.
+    glm::vec3 play = s.mean(870, 520, 1190, 632);
+    EXPECT_LT(play.g - play.r, 0.15f);
+    keep_if_failed();
+}
+
+TEST_P(Screens, RunShowsTheTunnelAheadWithTheScoreAndTheLaneButtons) {
+    seconds(1);
+    game->G().first_play = false;
+    press("Menu/play");
+    seconds(3);
+    Shot s = shoot("run");
+    EXPECT_GT(s.bright_share(470, 20, 810, 72), 0.04);  // "Score: N"
+    EXPECT_GT(s.bright_share(30, 20, 320, 72, 150), 0.03);  // coins
+    // The lane buttons in tap mode.
+    EXPECT_GT(s.bright_share(28, 492, 224, 688, 120), 0.02);
+    EXPECT_GT(s.bright_share(1056, 492, 1252, 688, 120), 0.02);
+    // Lit tunnel near the camera, dark far end under the fog.
+    glm::vec3 near = s.mean(0, 500, 300, 700);
+    glm::vec3 far = s.mean(600, 120, 680, 200);
+    EXPECT_GT(near.r + near.g + near.b, far.r + far.g + far.b);
+    keep_if_failed();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, Screens, ::testing::Values(Param{false, "gl33"}, Param{true, "gles3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
