@@ -1,6 +1,5 @@
 #include "game/expr.h"
 
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <charconv>
@@ -144,14 +143,7 @@ json value_json(const plat::Value& v) {
 
 std::string script_class(const plat::Node& n) {
     const plat::Script* s = n.script();
-    if (!s) return {};
-    const char* mangled = typeid(*s).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : mangled;
-    if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
-    return name;
+    return s ? s->class_name : std::string();
 }
 
 json tree_json(const plat::Node& n) {

@@ -83,9 +83,11 @@ bool Game::boot(std::string* error) {
     sv.mixer = mixer_.get();
     sv.ads = ads_.get();
     sv.storage = storage_.get();
+    sv.font = opts_.font;
     plat::Translation* tr = translation_.get();
     sv.translate = [tr](std::string_view key) { return tr->tr(key); };
     tree_ = std::make_unique<plat::SceneTree>(std::move(sv));
+    tree_->view_size = opts_.view_size;
 
     // G, S and the game scene all enter the tree first; then they start in
     // that order, so G has loaded the save file before anything reads it.

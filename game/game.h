@@ -18,6 +18,7 @@ class Mixer;
 class AdService;
 class SimulatedAdService;
 class Storage;
+class Font;
 }  // namespace plat
 
 namespace game {
@@ -33,6 +34,8 @@ struct GameOptions {
     std::string asset_dir = CATRUN_ASSET_DIR;   // generated sprites/, textures/, sounds/, fonts/
     std::string ads = "simulated";    // "simulated" or "none"
     bool audio_device = false;        // open a real sound device
+    glm::vec2 view_size{1280, 720};   // design pixels of the view, known before anything starts
+    const plat::Font* font = nullptr; // the UI font of the renderer, if any
 };
 
 class Game {

@@ -29,20 +29,21 @@ static FrameTarget::Config target_config(const CliOptions& cli, const GameOption
 }
 
 int play_window(const CliOptions& cli, std::ostream& out, std::ostream& err) {
-    const GameOptions gopts = game_options(cli);
+    GameOptions gopts = game_options(cli);
     FrameTarget target;
     std::string error;
     if (!target.open(target_config(cli, gopts), error)) {
         err << "catrun: cannot open the window: " << error << '\n';
         return 1;
     }
+    gopts.view_size = target.design_size();
+    gopts.font = target.font();
     Game game(gopts);
     if (!game.boot(&error)) {
         err << "catrun: the game did not start: " << error << '\n';
         return 1;
     }
     plat::SdlApp& app = *target.app();
-    game.tree().services().font = target.font();
     app.on_background = [&game] { game.save_now(); };
 
     AdOverlay overlay(game.simulated_ads());
@@ -74,17 +75,17 @@ static std::atomic<bool> g_stop{false};
 extern "C" void catrun_stop_signal(int) { g_stop = true; }
 
 int play_headless(const CliOptions& cli, std::ostream& out, std::ostream& err) {
-    const GameOptions gopts = game_options(cli);
+    GameOptions gopts = game_options(cli);
     FrameTarget target;
     std::string error;
     target.open(target_config(cli, gopts), error);  // the null renderer always opens
+    gopts.view_size = target.design_size();
+    gopts.font = target.font();
     Game game(gopts);
     if (!game.boot(&error)) {
         err << "catrun: the game did not start: " << error << '\n';
         return 1;
     }
-    game.tree().view_size = target.design_size();
-    game.tree().services().font = target.font();
     AdOverlay overlay(game.simulated_ads());
 
     g_stop = false;

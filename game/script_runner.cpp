@@ -321,7 +321,7 @@ int run_script_file(const CliOptions& cli, std::ostream& out, std::ostream& err)
         return 2;
     }
 
-    const GameOptions gopts = game_options(cli);
+    GameOptions gopts = game_options(cli);
     FrameTarget target;
     FrameTarget::Config tc;
     tc.headless = cli.headless;
@@ -337,13 +337,13 @@ int run_script_file(const CliOptions& cli, std::ostream& out, std::ostream& err)
         return 1;
     }
 
+    gopts.view_size = target.design_size();
+    gopts.font = target.font();
     Game game(gopts);
     if (!game.boot(&error)) {
         err << "catrun: the game did not start: " << error << '\n';
         return 1;
     }
-    game.tree().view_size = target.design_size();
-    game.tree().services().font = target.font();
 
     WallClock clock;
     RunnerSetup setup;

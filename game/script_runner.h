@@ -51,7 +51,6 @@ public:
 
     // One frame of 1/60 s, drawn when asked for.
     void step();
-    AdOverlay& overlay() { return overlay_; }
 
 private:
     struct Target {
@@ -66,9 +65,10 @@ private:
     void exec(const Command& c);
     void fail(const Command& c, const std::string& message);
     void draw();
-    // Finds what `press`/`down` aim at and checks a finger there reaches it.
-    // False (with a reason) when nothing can be touched at all; `covered`
-    // tells apart a touch that lands on something else.
+    // Finds what `press`/`down` aim at and checks that a finger there
+    // reaches it. False with the reason otherwise; `send` then tells whether
+    // the touch still goes out (it lands on whatever covers the target) or
+    // cannot (nothing named, off-screen, a popup that is not open).
     bool aim(const std::string& path, Target& t, std::string& why, bool& send);
     std::string reach_problem(const Target& t, const std::string& path) const;
     int free_finger(int from) const;

@@ -166,7 +166,10 @@ Global::LoadResult Global::load_text(std::string_view text) {
     if (j.is_discarded() || !j.is_object()) return LoadResult::Unreadable;
     auto it = j.find(kSaveKey);
     if (it == j.end() || !it->is_object()) return LoadResult::Unreadable;
-    for (auto& [key, value] : it->items()) {
+    // No structured binding here: clang before 16 cannot capture one in a lambda.
+    for (const auto& item : it->items()) {
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         for (const SavedKey& k : kSaved) {
             if (key != k.key) continue;
             // A value of the wrong type leaves the field as it was.

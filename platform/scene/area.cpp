@@ -30,6 +30,14 @@ bool Shape::set_own(std::string_view prop, const Value& v) {
     return Node3D::set_own(prop, v);
 }
 
+void Shape::on_enter_tree() {
+    if (auto* a = dynamic_cast<Area*>(parent())) a->shapes.push_back(this);
+}
+
+void Shape::on_exit_tree() {
+    if (auto* a = dynamic_cast<Area*>(parent())) std::erase(a->shapes, this);
+}
+
 bool Area::get_own(std::string_view prop, Value& out) const {
     if (prop == "layer") { out = double(layer); return true; }
     if (prop == "mask") { out = double(mask); return true; }

@@ -2,6 +2,7 @@
 // Overlap areas, their shapes, and kinematic bodies moved by a velocity at
 // each physics step.
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/scene/node3d.h"
 
@@ -18,6 +19,8 @@ public:
 
     bool get_own(std::string_view prop, Value& out) const override;
     bool set_own(std::string_view prop, const Value& v) override;
+    void on_enter_tree() override;
+    void on_exit_tree() override;
 };
 
 // Reports "area_entered" / "area_exited" with the other area's node when
@@ -36,6 +39,7 @@ public:
     void on_exit_tree() override;
 
     int physics_id = -1;  // slot in the physics world
+    std::vector<Shape*> shapes;  // its shape children in the tree, kept by the shapes
 };
 
 // Moves by its velocity times the step length at every physics step while it can process.

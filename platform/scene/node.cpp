@@ -218,7 +218,10 @@ bool Node::get(std::string_view prop, Value& out) const {
 
 bool Node::set(std::string_view prop, const Value& v) {
     if (set_own(prop, v)) return true;
-    if (script_ && script_->set_field(prop, v)) return true;
+    // A script field refuses a wrong type for good: no free field of the
+    // same name (kept by scene data that the field refused) takes it instead.
+    Value current;
+    if (script_ && script_->get_field(prop, current)) return script_->set_field(prop, v);
     auto it = fields.find(prop);
     if (it != fields.end()) {
         it->second = v;

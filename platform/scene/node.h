@@ -24,6 +24,9 @@ public:
     Node& operator=(const Node&) = delete;
 
     virtual const char* kind() const { return "Node"; }
+    // The node as a 3D node, or null: cheaper than a cast on hot paths.
+    virtual class Node3D* as_3d() { return nullptr; }
+    virtual const class Node3D* as_3d() const { return nullptr; }
 
     std::string name;
 

@@ -15,19 +15,40 @@ glm::mat4 rotation_matrix(const glm::vec3& deg) {
 }
 
 glm::mat4 Node3D::local_transform() const {
+    if (cache_valid_ && cached_pos_ == position && cached_rot_ == rotation && cached_scale_ == scale)
+        return local_cache_;
     glm::mat4 m = glm::translate(glm::mat4(1), position);
     if (rotation != glm::vec3(0)) m *= rotation_matrix(rotation);
     if (scale != glm::vec3(1)) m = glm::scale(m, scale);
+    local_cache_ = m;
+    cached_pos_ = position;
+    cached_rot_ = rotation;
+    cached_scale_ = scale;
+    cache_valid_ = true;
     return m;
 }
 
 glm::mat4 Node3D::parent_world_transform() const {
-    for (const Node* p = parent(); p; p = p->parent())
-        if (auto n3 = dynamic_cast<const Node3D*>(p)) return n3->world_transform();
-    return glm::mat4(1);
+    // Up the chain of 3D ancestors, then back down multiplying.
+    const Node3D* chain[64];
+    int n = 0;
+    for (const Node* p = parent(); p && n < 64; p = p->parent())
+        if (const Node3D* n3 = p->as_3d()) chain[n++] = n3;
+    glm::mat4 m(1);
+    while (n > 0) m *= chain[--n]->local_transform();
+    return m;
 }
 
 glm::mat4 Node3D::world_transform() const { return parent_world_transform() * local_transform(); }
+
+const glm::mat4& Node3D::world_transform_at(unsigned long stamp) const {
+    if (world_stamp_ == stamp && stamp != 0) return world_cache_;
+    const Node3D* up = nullptr;
+    for (const Node* p = parent(); p && !up; p = p->parent()) up = p->as_3d();
+    world_cache_ = up ? up->world_transform_at(stamp) * local_transform() : local_transform();
+    world_stamp_ = stamp;
+    return world_cache_;
+}
 
 glm::vec3 Node3D::world_position() const { return glm::vec3(world_transform()[3]); }
 

@@ -12,6 +12,8 @@ namespace plat {
 class Node3D : public Node {
 public:
     const char* kind() const override { return "Node3D"; }
+    Node3D* as_3d() override { return this; }
+    const Node3D* as_3d() const override { return this; }
     glm::vec3 position{0};
     glm::vec3 rotation{0};  // degrees: pitch about x, yaw about y, roll about z (applied y, x, z)
     glm::vec3 scale{1};
@@ -19,11 +21,22 @@ public:
     glm::mat4 local_transform() const;
     glm::mat4 world_transform() const;  // through every 3D ancestor
     glm::vec3 world_position() const;
+    // The world transform, computed once per `stamp` for this node and each
+    // ancestor: the physics step asks for many siblings at once.
+    const glm::mat4& world_transform_at(unsigned long stamp) const;
     // The nearest 3D ancestor's world transform (identity when none).
     glm::mat4 parent_world_transform() const;
 
     bool get_own(std::string_view prop, Value& out) const override;
     bool set_own(std::string_view prop, const Value& v) override;
+
+private:
+    // The local matrix, rebuilt only when position, rotation or scale change.
+    mutable glm::mat4 local_cache_{1};
+    mutable glm::vec3 cached_pos_{0}, cached_rot_{0}, cached_scale_{1};
+    mutable bool cache_valid_ = false;
+    mutable glm::mat4 world_cache_{1};
+    mutable unsigned long world_stamp_ = 0;
 };
 
 class MeshInstance : public Node3D {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/scene/area.h"
 
@@ -36,22 +37,30 @@ void PhysicsWorld::remove(Area* a) {
     if (id < 0 || id >= static_cast<int>(slots_.size()) || slots_[id].area != a) return;
     // Take the pairs out first, then tell the partners, so a report handler
     // never sees a half-removed area.
-    std::vector<int> partners;
+    struct Partner {
+        int slot;
+        std::uint32_t serial;
+    };
+    std::vector<Partner> partners;
     auto keep = pairs_.begin();
-    for (auto k : pairs_) {
-        if (key_first(k) == id || key_second(k) == id) {
-            partners.push_back(key_first(k) == id ? key_second(k) : key_first(k));
+    for (const Pair& p : pairs_) {
+        int first = key_first(p.key), second = key_second(p.key);
+        if (first == id || second == id) {
+            int other = first == id ? second : first;
+            // Only a partner that heard the begin hears the end.
+            std::uint8_t bit = other == first ? 1 : 2;
+            if (p.told & bit) partners.push_back({other, slots_[other].serial});
         } else {
-            *keep++ = k;
+            *keep++ = p;
         }
     }
     pairs_.erase(keep, pairs_.end());
     slots_[id] = Slot{};
     free_.push_back(id);
     --live_;
-    for (int p : partners) {
-        Area* other = slots_[p].area;
-        if (other) report(other, a, false);
+    for (const Partner& p : partners) {
+        // A handler may have removed this partner meanwhile (and its slot been reused).
+        if (slots_[p.slot].area && slots_[p.slot].serial == p.serial) slots_[p.slot].area->emit("area_exited", {ref(a)});
     }
 }
 
@@ -61,10 +70,9 @@ void PhysicsWorld::gather(Slot& s) {
     s.active = false;
     s.frozen = !a->can_process();
     if (!a->monitoring && a->layer == 0) return;
-    glm::mat4 world = a->world_transform();
-    for (auto& child : a->children()) {
-        auto* sh = dynamic_cast<Shape*>(child.get());
-        if (!sh || sh->disabled) continue;
+    const glm::mat4& world = a->world_transform_at(stamp_);
+    for (Shape* sh : a->shapes) {
+        if (sh->disabled) continue;
         glm::mat4 m = world * sh->local_transform();
         ShapeBox b;
         b.centre = glm::vec3(m[3]);
@@ -126,11 +134,37 @@ static bool watches(const Area* watcher, const Area* other) {
 }
 
 void PhysicsWorld::report(Area* watcher, Area* other, bool begin) {
-    if (!watches(watcher, other)) return;
     watcher->emit(begin ? "area_entered" : "area_exited", {ref(other)});
 }
 
+PhysicsWorld::Pair* PhysicsWorld::find_pair(std::uint64_t key) {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                               [](const Pair& p, std::uint64_t k) { return p.key < k; });
+    return it != pairs_.end() && it->key == key ? &*it : nullptr;
+}
+
+// Tells the areas of a pair named by `bits`, the older area first. The pair
+// is looked up again before each report: a handler may remove either area,
+// and then its removal has already sent what was due.
+void PhysicsWorld::send(std::uint64_t key, std::uint8_t bits, bool begin) {
+    int ia = key_first(key), ib = key_second(key);
+    std::uint8_t bit_a = 1, bit_b = 2;
+    if (slots_[ib].serial < slots_[ia].serial) {
+        std::swap(ia, ib);
+        std::swap(bit_a, bit_b);
+    }
+    for (auto [slot, other, bit] : {std::tuple{ia, ib, bit_a}, std::tuple{ib, ia, bit_b}}) {
+        if (!(bits & bit)) continue;
+        Pair* p = find_pair(key);
+        if (!p) return;
+        if (begin) p->told |= bit;
+        else p->told &= ~bit;
+        report(slots_[slot].area, slots_[other].area, begin);
+    }
+}
+
 void PhysicsWorld::step() {
+    ++stamp_;
     order_.clear();
     for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
         Slot& s = slots_[i];
@@ -153,45 +187,57 @@ void PhysicsWorld::step() {
             if (shapes_overlap(a, b)) next_pairs_.push_back(pair_key(order_[i], order_[j]));
         }
     }
+    std::sort(next_pairs_.begin(), next_pairs_.end());
+
+    // What each area should have heard now: of every overlap that it watches.
     // A stopped area keeps every pair as it was until it runs again.
-    for (auto k : pairs_) {
+    auto wanted = [&](std::uint64_t k) -> std::uint8_t {
         const Slot& a = slots_[key_first(k)];
         const Slot& b = slots_[key_second(k)];
-        if (a.area && b.area && (a.frozen || b.frozen)) next_pairs_.push_back(k);
-    }
-    std::sort(next_pairs_.begin(), next_pairs_.end());
-    next_pairs_.erase(std::unique(next_pairs_.begin(), next_pairs_.end()), next_pairs_.end());
-
-    std::vector<std::uint64_t> ended, begun;
-    std::set_difference(pairs_.begin(), pairs_.end(), next_pairs_.begin(), next_pairs_.end(),
-                        std::back_inserter(ended));
-    std::set_difference(next_pairs_.begin(), next_pairs_.end(), pairs_.begin(), pairs_.end(),
-                        std::back_inserter(begun));
-    pairs_.swap(next_pairs_);
-
-    auto send = [&](std::uint64_t k, bool begin) {
-        int ia = key_first(k), ib = key_second(k);
-        std::uint32_t sa = slots_[ia].serial, sb = slots_[ib].serial;
-        Area* a = slots_[ia].area;
-        Area* b = slots_[ib].area;
-        if (!a || !b) return;
-        // Older area first, so the order does not depend on slot reuse.
-        if (sb < sa) std::swap(a, b);
-        report(a, b, begin);
-        // The first report may have removed either area.
-        if (slots_[ia].serial != sa || slots_[ib].serial != sb) return;
-        report(b, a, begin);
+        return (watches(a.area, b.area) ? 1 : 0) | (watches(b.area, a.area) ? 2 : 0);
     };
-    for (auto k : ended) send(k, false);
-    for (auto k : begun) send(k, true);
+    struct Change {
+        std::uint64_t key;
+        std::uint8_t ends, begins;
+    };
+    std::vector<Change> changes;
+    std::vector<Pair> merged;
+    size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < next_pairs_.size()) {
+        std::uint64_t k;
+        std::uint8_t told = 0, want = 0;
+        if (j == next_pairs_.size() || (i < pairs_.size() && pairs_[i].key < next_pairs_[j])) {
+            k = pairs_[i].key;
+            told = pairs_[i++].told;
+            const Slot& a = slots_[key_first(k)];
+            const Slot& b = slots_[key_second(k)];
+            if (a.frozen || b.frozen) want = told;
+        } else {
+            k = next_pairs_[j++];
+            if (i < pairs_.size() && pairs_[i].key == k) told = pairs_[i++].told;
+            want = wanted(k);
+        }
+        merged.push_back({k, told});
+        std::uint8_t ends = told & ~want, begins = want & ~told;
+        if (ends || begins) changes.push_back({k, ends, begins});
+    }
+    // Ended pairs stay listed until their ends are sent, so that a handler
+    // removing an area still sends every end that is due, and only once.
+    pairs_.swap(merged);
+    for (const Change& c : changes)
+        if (c.ends) send(c.key, c.ends, false);
+    for (const Change& c : changes)
+        if (c.begins) send(c.key, c.begins, true);
+    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), [](const Pair& p) { return p.told == 0; }),
+                 pairs_.end());
 }
 
 std::vector<Area*> PhysicsWorld::overlapping(const Area* a) const {
     std::vector<Area*> out;
     int id = a->physics_id;
-    for (auto k : pairs_) {
-        if (key_first(k) == id) out.push_back(slots_[key_second(k)].area);
-        else if (key_second(k) == id) out.push_back(slots_[key_first(k)].area);
+    for (const Pair& p : pairs_) {
+        if (key_first(p.key) == id) out.push_back(slots_[key_second(p.key)].area);
+        else if (key_second(p.key) == id) out.push_back(slots_[key_first(p.key)].area);
     }
     return out;
 }

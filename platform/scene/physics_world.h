@@ -34,16 +34,26 @@ private:
         bool active = false;  // has shapes and can be tested this step
         bool frozen = false;  // cannot process: its pairs keep their state
     };
+    // An overlapping pair and which of its two areas have been told of it
+    // (bit 0: the lower slot, bit 1: the higher), so that each end goes to
+    // exactly those that heard the begin.
+    struct Pair {
+        std::uint64_t key;
+        std::uint8_t told;
+    };
     static bool shapes_overlap(const Slot& a, const Slot& b);
     void gather(Slot& s);
     void report(Area* watcher, Area* other, bool begin);
+    Pair* find_pair(std::uint64_t key);
+    void send(std::uint64_t key, std::uint8_t bits, bool begin);
 
     std::vector<Slot> slots_;
     std::vector<int> free_;
     std::vector<int> order_;                 // slots sorted by lo.z
-    std::vector<std::uint64_t> pairs_;       // sorted keys of overlapping slot pairs
+    std::vector<Pair> pairs_;                // sorted by key: what the areas have been told
     std::vector<std::uint64_t> next_pairs_;
     std::uint32_t serial_ = 0;
+    unsigned long stamp_ = 0;  // one per step, for the transforms' cache
     size_t live_ = 0;
 };
 

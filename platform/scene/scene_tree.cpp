@@ -137,8 +137,13 @@ void SceneTree::frame(double real_dt) {
         physics_step();
         ++steps;
     }
-    // After a stall, drop the backlog instead of running it later.
-    if (steps == max_steps_per_frame) accumulator_ = std::min(accumulator_, 1.0 / tick_rate_);
+    // After a stall, drop the backlog instead of running it later: keep only
+    // the part of a step, or the next frames would still be catching up.
+    if (steps == max_steps_per_frame) {
+        double step = 1.0 / tick_rate_;
+        accumulator_ = std::fmod(accumulator_, step);
+        if (accumulator_ + 1e-9 >= step) accumulator_ = 0;
+    }
 
     if (lists_dirty_) rebuild_lists();
     {
@@ -301,7 +306,10 @@ void SceneTree::flush_removals() {
     if (!pending_reload_name_.empty()) {
         std::string name = std::move(pending_reload_name_), tmpl = std::move(pending_reload_template_);
         pending_reload_name_.clear();
+        size_t slot = root_->children_.size();  // the fresh scene takes the old one's place
         if (Node* old = root_->find_child(name)) {
+            for (size_t i = 0; i < root_->children_.size(); ++i)
+                if (root_->children_[i].get() == old) slot = i;
             old->queue_free();
             mark_subtree(old);
             to_free_.clear();
@@ -312,7 +320,10 @@ void SceneTree::flush_removals() {
         std::unique_ptr<Node> fresh = services_.templates ? services_.templates->instance(tmpl) : nullptr;
         if (fresh) {
             fresh->name = name;
-            Node* f = root_->add_child(std::move(fresh));
+            Node* f = root_->add_child(std::move(fresh), false);
+            auto& kids = root_->children_;
+            if (slot < kids.size() - 1) std::rotate(kids.begin() + slot, kids.end() - 1, kids.end());
+            f->start();
             if (on_scene_reloaded) on_scene_reloaded(f);
         }
         flush_removals();

@@ -23,7 +23,7 @@ struct Collector {
     void visit(const Node* n, const glm::mat4& parent_world) {
         if (!n->visible) return;
         glm::mat4 world = parent_world;
-        if (auto* n3 = dynamic_cast<const Node3D*>(n)) world = parent_world * n3->local_transform();
+        if (auto* n3 = n->as_3d()) world = parent_world * n3->local_transform();
         if (auto* mi = dynamic_cast<const MeshInstance*>(n)) add_mesh(mi, world);
         if (!env)
             if (auto* e = dynamic_cast<const EnvironmentNode*>(n)) env = e;

@@ -74,7 +74,9 @@ void Script::field(const std::string& name, std::optional<int>& ref) {
                   return true;
               }
               if (!std::holds_alternative<double>(v)) return false;
-              ref = static_cast<int>(std::lround(std::get<double>(v)));
+              double d = std::get<double>(v);
+              if (!std::isfinite(d) || std::fabs(d) > 2e9) return false;  // as the plain int field
+              ref = static_cast<int>(std::lround(d));
               return true;
           });
 }

@@ -1,11 +1,14 @@
 #include "platform/scene/timer.h"
 
+#include "platform/scene/scene_tree.h"
+
 namespace plat {
 
 void Timer::start(double seconds) {
     if (seconds > 0) wait_time = seconds;
     left_ = wait_time;
     running_ = true;
+    started_frame_ = tree() ? tree()->frames() : -1;
 }
 
 void Timer::stop() { running_ = false; }
@@ -16,6 +19,9 @@ void Timer::on_enter_tree() {
 
 void Timer::advance(double real_dt) {
     if (!running_ || real_dt <= 0) return;
+    // Started during this frame (by a hook, a report, another timer): its
+    // time begins with the next frame, wherever it sits in the tree.
+    if (tree() && tree()->frames() == started_frame_) return;
     left_ -= real_dt;
     // A small tolerance keeps whole-second timers on whole frames despite
     // the rounding of 1/60 steps.

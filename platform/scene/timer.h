@@ -26,6 +26,7 @@ public:
 private:
     bool running_ = false;
     double left_ = 0;
+    long started_frame_ = -1;  // the frame during which start() ran
 };
 
 }  // namespace plat

@@ -371,11 +371,11 @@ TEST_F(RunnerScene, TreeListsNodesWithKindsAndScripts) {
     EXPECT_EQ(t["name"], "root");
     ASSERT_EQ(t["children"].size(), 3u);
     EXPECT_EQ(t["children"][0]["name"], "G");
-    EXPECT_EQ(t["children"][0]["script"], "Global");
+    EXPECT_EQ(t["children"][0]["script"], "global");
     EXPECT_EQ(t["children"][2]["name"], "main");
     const auto& rec = t["children"][2]["children"][0];
     EXPECT_EQ(rec["name"], "rec");
-    EXPECT_EQ(rec["script"], "Recorder");
+    EXPECT_EQ(rec["script"], "runner_recorder");
     const auto& target = t["children"][2]["children"][1];
     EXPECT_EQ(target, game::Json::parse(
                           R"({"name":"target","kind":"ColorRect","visible":true,"children":[]})"));

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Renders the README's screenshots with the real renderer (no display needed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCATRUN_TESTS=OFF >/dev/null
+cmake --build build --target catrun
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+for script in tools/screenshots/*.cat; do
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/catrun --user-data "$dir" --seed 5 --script "$script" "$@"
+done
