@@ -4,7 +4,9 @@
 #include "platform/scene/clip_player.h"
 #include "platform/scene/controls.h"
 #include "platform/scene/scene_tree.h"
+#include "platform/scene/interpolator.h"
 #include "platform/scene/timer.h"
+#include "platform/services/random.h"
 #include "scripts/global.h"
 
 namespace game {
@@ -42,6 +44,22 @@ HUD::HUD() {
     op("continue_run", [this] { continue_run(); });
     op("_on_restart_pressed", [this] { _on_restart_pressed(); });
     op("_on_menu_pressed", [this] { _on_menu_pressed(); });
+    op("chance", [this] { chance(); });
+    op("_on_Clips_animation_finished", [this](const plat::Args& a) {
+        on_clip_finished(a.empty() ? "" : plat::as_string(a[0]));
+        return Value{};
+    });
+    op("died", [this] { died(); });
+    op("die_anim", [this] { die_anim(); });
+    op("_on_continue_pressed", [this] { get_node("..")->call("ads_set_reward", {std::string("life")}); });
+    op("_on_continue_pressed_access", [this] { _on_continue_pressed_access(); });
+    op("_on_continue_pressed_err", [this] { _on_continue_pressed_err(); });
+    op("_on_pass_pressed", [this] { _on_pass_pressed(); });
+    op("_on_dooble_pressed", [this] { get_node("..")->call("ads_set_reward", {std::string("coins")}); });
+    op("_on_dooble_pressed_access", [this] { _on_dooble_pressed_access(); });
+    op("_on_dooble_pressed_err", [this] { _on_dooble_pressed_err(); });
+    op("armor_pressed", [this] { armor_pressed(); });
+    op("armor_cdtimer", [this] { armor_cdtimer(); });
 }
 
 Global& HUD::G() const { return Global::of(node); }
@@ -240,5 +258,159 @@ void HUD::leave_run(bool restart) {
 
 void HUD::_on_restart_pressed() { leave_run(true); }
 void HUD::_on_menu_pressed() { leave_run(false); }
+
+}  // namespace game
+
+namespace game {
+
+// ---------- the last chance ----------
+
+void HUD::chance() {
+    warning_loop_ = true;
+    if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play("warning");
+}
+
+void HUD::on_clip_finished(const std::string&) {
+    if (!warning_loop_) return;
+    if (G().chance) {
+        if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play("warning");
+        return;
+    }
+    warning_loop_ = false;
+    get_node("..")->call("lastHP_back");
+}
+
+// ---------- death, continue, double coins ----------
+
+void HUD::died() {
+    if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play("die");
+    G().chance = false;
+}
+
+void HUD::die_anim() {
+    Global& g = G();
+    if (auto* l = get<plat::Label>("die/coins"))
+        l->text = tree().services().translate("_coins") + std::to_string(Global::count(g.coins_timeless));
+    if (!contin && !g.continuerun) {
+        g.continuerun = true;
+        show("cdie", true);
+    } else if (!contin) {
+        g.continuerun = false;
+        g.save_main();
+        show("die", true);
+    } else {
+        contin = false;
+    }
+}
+
+void HUD::_on_continue_pressed_access() {
+    Global& g = G();
+    contin = true;
+    g.armor += 1;
+    armor_pressed();
+    if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play_backwards("die");
+    show("cdie", false);
+    tree().set_pause(false);
+    if (plat::Node* c = cat()) {
+        c->call("startplay");
+        c->call("continue_run");
+    }
+}
+
+void HUD::_on_continue_pressed_err() {
+    tree().resources().style("continue")->border = {1, 0, 0, 1};
+    if (auto* l = get<plat::Label>("cdie/continue/Label")) l->text = "Error";
+}
+
+void HUD::_on_pass_pressed() {
+    show("cdie", false);
+    show("die", true);
+    if (tree().services().random->range(0, 2) == 0) get_node("..")->call("ads_start", {1.0});
+}
+
+void HUD::_on_dooble_pressed_access() {
+    Global& g = G();
+    plat::Node* button = get_node("die/dooble");
+    if (!button || button->is_queued_for_deletion()) return;  // the offer is taken once
+    button->queue_free();
+    long long doubled = Global::count(g.coins_timeless) * 2;
+    g.coins_timeless = double(doubled) + kCountOffset;
+    if (auto* l = get<plat::Label>("die/coins")) l->text = "Coins: " + std::to_string(doubled);
+}
+
+void HUD::_on_dooble_pressed_err() {
+    tree().resources().style("dooble")->border = {1, 0, 0, 1};
+    if (auto* l = get<plat::Label>("die/dooble/Label")) l->text = "Err";
+}
+
+// ---------- the armour ----------
+
+void HUD::bar_sweep(const char* ability) {
+    auto* panel = get<plat::Control>(std::string(ability) + "/Panel");
+    auto* bar = get<plat::ColorRect>(std::string(ability) + "/Panel/bar");
+    auto* tw = get<plat::Interpolator>(std::string(ability) + "/Tween");
+    if (!panel || !bar || !tw) return;
+    tw->stop_all();
+    float h = panel->size.y;
+    bar->size = {panel->size.x, h / 4};
+    bar->color = plat::hex_color("00e8ee");
+    bar->blend = plat::BlendMode::Add;
+    tw->interpolate(bar, "position", glm::vec2(0, h), glm::vec2(0, -h / 4), 0.6, plat::Curve::Linear, plat::Ease::In);
+    tw->start();
+}
+
+void HUD::armor_pressed() {
+    Global& g = G();
+    if (armor_cd || !Global::has_one(g.armor) || g.boost || !(g.collidecat || g.collidecat_deactive)) return;
+    g.collidecat_deactive = false;
+    g.armored = true;
+    g.collidecat = false;
+    g.armor -= 1;
+    if (auto* t = get<plat::Timer>("Armor/timer")) t->start(10);
+    if (plat::Node* c = cat()) c->call("armored", {true});
+    auto* panel = get<plat::Control>("Armor/Panel");
+    auto* bar = get<plat::ColorRect>("Armor/Panel/bar");
+    auto* tw = get<plat::Interpolator>("Armor/Tween");
+    if (panel && bar && tw) {
+        bar->position = {0, 0};
+        bar->blend = plat::BlendMode::Sub;
+        bar->color = plat::hex_color("3eff00");
+        tw->stop_all();
+        bar->size = {panel->size.x, 0};
+        tw->interpolate(bar, "size", glm::vec2(panel->size.x, 0), glm::vec2(panel->size.x, panel->size.y), 10,
+                        plat::Curve::Linear, plat::Ease::In);
+        tw->start();
+    }
+    if (auto* l = get<plat::Label>("Armor/count")) l->text = std::to_string(Global::count(g.armor));
+}
+
+void HUD::armor_cdtimer() {
+    Global& g = G();
+    if (g.collidecat_deactive) {
+        g.collidecat = true;
+        g.collidecat_deactive = false;
+    }
+    auto* panel = get<plat::Control>("Armor/Panel");
+    auto* bar = get<plat::ColorRect>("Armor/Panel/bar");
+    auto* tw = get<plat::Interpolator>("Armor/Tween");
+    if (!armor_cd && !g.collidecat) {
+        armor_cd = true;
+        if (plat::Node* c = cat()) c->call("armored", {false});
+        g.collidecat = true;
+        if (auto* t = get<plat::Timer>("Armor/timer")) t->start(10);
+        if (panel && bar && tw) {
+            bar->color = plat::hex_color("ffe077");
+            bar->blend = plat::BlendMode::Sub;
+            tw->stop_all();
+            tw->interpolate(bar, "size", glm::vec2(panel->size.x, panel->size.y), glm::vec2(panel->size.x, 0), 10,
+                            plat::Curve::Linear, plat::Ease::In);
+            tw->start();
+        }
+    } else if (armor_cd && g.collidecat) {
+        armor_cd = false;
+        bar_sweep("Armor");
+        g.armored = false;
+    }
+}
 
 }  // namespace game

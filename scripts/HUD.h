@@ -34,6 +34,21 @@ public:
     void _on_restart_pressed();
     void _on_menu_pressed();
 
+    // The last chance's warning loop and the death sequence.
+    void chance();
+    void on_clip_finished(const std::string& name);
+    void died();
+    void die_anim();
+    void _on_continue_pressed_access();
+    void _on_continue_pressed_err();
+    void _on_pass_pressed();
+    void _on_dooble_pressed_access();
+    void _on_dooble_pressed_err();
+
+    // The armour.
+    void armor_pressed();
+    void armor_cdtimer();
+
     int cat_napr = 0;
     bool jumped_swipe = false;
     bool input_swipe_stage = true;
@@ -47,6 +62,8 @@ private:
     void show(const char* path, bool on);
     void leave_run(bool restart);
     bool popup_open() const;
+    void bar_sweep(const char* ability);
+    bool warning_loop_ = false;
 };
 
 }  // namespace game

@@ -4,6 +4,8 @@
 
 #include "platform/render/resources.h"
 #include "platform/scene/area.h"
+#include "platform/scene/clip_player.h"
+#include "platform/scene/interpolator.h"
 #include "platform/scene/controls.h"
 #include "platform/scene/node3d.h"
 #include "platform/scene/scene_loader.h"
@@ -62,6 +64,11 @@ Main::Main() {
     });
     op("err_do", [this] { err_do(); });
     op("load_err", [this] { load_err(); });
+    op("lastHP", [this] { lastHP(); });
+    op("chance_down", [this] { chance_down(); });
+    op("lastHP_back", [this] { lastHP_back(); });
+    op("_on_timerlasthp_timeout", [this] { _on_timerlasthp_timeout(); });
+    op("_on_xr_active_timeout", [this] { _on_xr_active_timeout(); });
     op("_on_reload_timer_timeout", [this] {
         if (!ready_inter) ads_reload(1);
     });
@@ -175,6 +182,75 @@ void Main::spawn(double place) {
     std::string present = g.first_play ? "POFirst" : kNormalSegments[std::clamp(r, 0, many - 1)];
     build(present, "loc", place + bdist(present));
     build("PN1_tonnel_new", "loc_pass", place + bdist("PN1_tonnel_new"));
+}
+
+// ---------- the last chance ----------
+
+void Main::warning_look_on() {
+    if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play("BW saturation");
+    if (auto* snd = get_node("Sound")) snd->call("play");
+    if (auto* s = get_node("/root/S")) s->call("lastHP", {true});
+}
+
+void Main::lastHP() {
+    Global& g = G();
+    auto* clips = get<plat::ClipPlayer>("Clips");
+    if (clips && clips->is_playing()) {
+        if (auto* t = get<plat::Timer>("Clips/timerlasthp")) t->start(1);
+    } else {
+        warning_look_on();
+    }
+    g.chance = true;
+    chance_exist = g.first_play ? -30 : 0;
+    if (auto* t = get<plat::Timer>("chance_timer")) t->start(1);
+    if (auto* l = get<plat::Label>("HUD/HP/Label")) l->text = "!WARNING! ";
+}
+
+// A hit during a world switch could not start the warning look: start it
+// once the clip player is free, as long as the last chance still runs.
+void Main::_on_timerlasthp_timeout() {
+    if (!G().chance) return;
+    auto* clips = get<plat::ClipPlayer>("Clips");
+    if (clips && clips->is_playing()) {
+        if (auto* t = get<plat::Timer>("Clips/timerlasthp")) t->start(1);
+        return;
+    }
+    warning_look_on();
+}
+
+void Main::chance_down() {
+    Global& g = G();
+    if (g.chance && chance_exist == g.chance_time) {
+        tree().set_pause(true);
+        if (auto* hud = get_node("HUD")) hud->call("died");
+    } else if (g.chance) {
+        if (auto* t = get<plat::Timer>("chance_timer")) t->start(1);
+        chance_exist += 1;
+        if (auto* l = get<plat::Label>("HUD/HP/Label"))
+            l->text = "!WARNING! " + plat::as_string(Value(g.chance_time - chance_exist));
+    } else {
+        if (auto* hud = get_node("HUD")) hud->call("coin_up");
+    }
+}
+
+void Main::lastHP_back() {
+    if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play("normal");
+    if (auto* s = get_node("/root/S")) s->call("lastHP", {false});
+    if (auto* snd = get_node("Sound")) snd->call("stop");
+}
+
+// ---------- the X-ray sweep ----------
+
+void Main::_on_xr_active_timeout() {
+    if (G().super) return;
+    auto* tw = get<plat::Interpolator>("Tween");
+    if (!tw) return;
+    auto& res = tree().resources();
+    tw->interpolate(res.material("metro").get(), "emission_energy", 0.0, 1.0, 0.5, plat::Curve::Sine, plat::Ease::In);
+    tw->interpolate(&env(), "ambient_energy", 1.1, 0.0, 2.0, plat::Curve::Sine, plat::Ease::In);
+    tw->interpolate(res.material("White").get(), "albedo", plat::Color{0, 0, 0, 1}, plat::Color{0, 1, 0, 1}, 2.0,
+                    plat::Curve::Sine, plat::Ease::Out);
+    tw->start();
 }
 
 // ---------- graphics presets ----------

@@ -27,6 +27,16 @@ public:
     void play_hud();
     void spawn(double place);
 
+    // The last chance.
+    void lastHP();
+    void chance_down();
+    void lastHP_back();
+    void _on_timerlasthp_timeout();
+    void warning_look_on();
+
+    // The X-ray sweep at the start of a run without the sonar prosthesis.
+    void _on_xr_active_timeout();
+
     // Graphics presets.
     void high_quality();
     void medium_quality();

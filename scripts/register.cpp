@@ -8,7 +8,13 @@
 #include "scripts/Shop.h"
 #include "scripts/cat.h"
 #include "scripts/global.h"
+#include "scripts/PlusItem.h"
+#include "scripts/bad.h"
+#include "scripts/box.h"
+#include "scripts/coin.h"
+#include "scripts/heal.h"
 #include "scripts/main.h"
+#include "scripts/movement_first.h"
 #include "scripts/movement.h"
 #include "scripts/singletone.h"
 
@@ -31,6 +37,13 @@ void register_scripts() {
     add<Singletone>("singletone");
     add<Movement>("movement");
     add<MovementStart>("movement_startD");
+    add<MovementFirst>("movement_first");
+    add<Bad>("bad");
+    add<BadCar>("badcar");
+    add<Coin>("coin");
+    add<Box>("box");
+    add<Heal>("heal");
+    add<PlusItem>("PlusItem");
 }
 
 }  // namespace game

@@ -91,9 +91,9 @@ void check_saved_text(const std::string& saved, std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
+    static const Global fresh;
+    static const std::string before = fresh.save();
     Global g;
-    const Global fresh;
-    const std::string before = g.save();
     const Global::LoadResult r = g.load_text(input);
     const std::string saved = g.save();
 

@@ -32,6 +32,7 @@ TEST_F(MenuTest, PlayButtonStartsTheRunAndTheScoreCountsByTheMotionModel) {
     EXPECT_EQ(node("Menu"), nullptr);  // removed at the end of the frame
     EXPECT_EQ(node("Shop"), nullptr);
     EXPECT_TRUE(node("HUD")->visible);
+    EXPECT_EQ(text("HUD/HP/Label"), "Coins: 0");
     // One step of the press frame has run; 250 moves 250/60 units a second.
     auto score_after_steps = [](int steps) { return 3 + std::floor(steps * 250.0 / 3600.0 + 1e-9); };
     seconds(1);
@@ -41,7 +42,7 @@ TEST_F(MenuTest, PlayButtonStartsTheRunAndTheScoreCountsByTheMotionModel) {
     seconds(5);
     EXPECT_EQ(G().score, score_after_steps(601));
     EXPECT_EQ(text("HUD/score/Label"), "Score: " + std::to_string(int(G().score)));
-    EXPECT_EQ(text("HUD/HP/Label"), "Coins: 0");
+    EXPECT_EQ(text("HUD/HP/Label"), "Coins: " + std::to_string(game::Global::count(G().coins_timeless)));
 }
 
 TEST_F(MenuTest, ScoreStaysThreeUntilTheRunStepsAndFollowsTheMultiplier) {

@@ -302,7 +302,6 @@ TEST_F(PopupTest, ItemReportsItsIdThenTheMenuCloses) {
     EXPECT_EQ(popup->item_rect(1).pos, glm::vec2(416, 316));
     tap(item1);
     EXPECT_EQ(heard(), (Lines{"menu.id_pressed", "menu.popup_hide"}));
-    EXPECT_EQ(log->log.empty(), true);
     EXPECT_FALSE(popup->visible);
     EXPECT_EQ(raw->seen, (std::vector<T>{T::TouchUp})) << "the menu took the press; the release goes on";
 

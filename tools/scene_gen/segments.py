@@ -154,8 +154,19 @@ def segment(name, layout, past, shell, script="movement", fdist=40):
             "children": shells + [detect, {"name": "objects", "type": "Node3D", "children": objs}]}
 
 
+def start_segment():
+    """The segment the scene starts with: 80 units from z -10, with a gentle opening."""
+    layout = [("coin", 0, z) for z in (24, 26, 28, 30, 32)] + [("box", 1, 40)] + \
+             [("bochka", -1, 52), ("bochka", 1, 52)] + [("coin", 1, z) for z in (60, 62, 64, 66)] + [("heal", 0, 70)]
+    seg = segment("tonnel_old_main", layout, False, "old", "movement_startD", fdist=80)
+    seg["props"] = {"position": [0, 0, -10]}
+    del seg["fields"]  # the start mover needs no extents: it counts as 80 long
+    return seg
+
+
 def main():
     objects()
+    write("segments/tonnel_old_main", start_segment())
     for name, layout in LAYOUTS.items():
         past = "new" in name
         shell = "new" if past else "old"

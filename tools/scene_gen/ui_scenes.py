@@ -76,9 +76,9 @@ shop = fill("Shop",[
 ], visible=False, script="Shop")
 
 # ---------------- HUD ----------------
-def ability(name, icon, pos, visible=True, children=None, text=""):
+def ability(name, icon, pos, visible=True, children=None, text="", connect=None):
     return ctl("TextureButton",name,pos,[104,104],anchor=[1,0.5],visible=visible,
-        props={"images":icon,"style":"round","text":text,"font_size":18},children=children or [])
+        props={"images":icon,"style":"round","text":text,"font_size":18},children=children or [],connect=connect)
 hud = fill("HUD",[
    ctl("Panel","score",[-180,16],[360,60],anchor=[0.5,0],props={"style":"hud"},children=[
        label("Label","_score",[0,0],[360,60],fs=34,color="ffffff")]),
@@ -96,8 +96,12 @@ hud = fill("HUD",[
        ctl("Timer","hide_timer",props={"wait_time":5}),
        ctl("Timer","check_timer",props={"wait_time":1})]),
    ability("Armor","sprites/HUD/armor.png",[-128,-250],visible=False,children=[
+       ctl("Panel","Panel",[0,0],[104,104],props={"style":"clear"},children=[
+           ctl("ColorRect","bar",[0,0],[104,0],props={"color":"3eff00","blend":"sub"})]),
        label("count","0",[60,-6],[48,32],fs=22,color="3eff00"),
-       ctl("Timer","timer",props={"wait_time":10})]),
+       ctl("Interpolator","Tween"),
+       ctl("Timer","timer",props={"wait_time":10},connect=[on("timeout","armor_cdtimer","../..")])],
+       connect=[on("pressed","armor_pressed")]),
    ability("Slow","sprites/HUD/slow.png",[-128,-136],visible=False),
    ability("TM","sprites/HUD/tm.png",[-128,-22],visible=False,children=[ctl("Timer","timer",props={"wait_time":1})]),
    label("cont","3",[-100,-100],[200,200],anchor=[0.5,0.5],fs=140,color="ffffff",visible=False),
@@ -107,19 +111,29 @@ hud = fill("HUD",[
        label("Title","_continue_title",[0,20],[600,60],fs=40),
        label("Hint","_watch_video",[0,80],[600,40],fs=24,color=[1,1,1,0.7]),
        ctl("Button","continue",[150,140],[300,90],props={"style":"continue","text":"","font_size":34},children=[
-           label("Label","_continue",[0,0],[300,90],fs=34)]),
-       ctl("Button","pass",[200,250],[200,64],props={"style":"button","text":"_pass","font_size":24})]),
+           label("Label","_continue",[0,0],[300,90],fs=34)],connect=[on("pressed","_on_continue_pressed","../..")]),
+       ctl("Button","pass",[200,250],[200,64],props={"style":"button","text":"_pass","font_size":24},connect=[on("pressed","_on_pass_pressed","../..")])]),
    ctl("Panel","die",[-320,-200],[640,400],anchor=[0.5,0.5],props={"style":"panel"},visible=False,children=[
        label("Title","_died",[0,20],[640,64],fs=44),
        label("coins","_coins",[0,90],[640,60],fs=36,color="ffd800"),
        ctl("Button","dooble",[170,160],[300,84],props={"style":"dooble","text":"","font_size":30},children=[
-           label("Label","x2",[0,0],[300,84],fs=34)]),
+           label("Label","x2",[0,0],[300,84],fs=34)],connect=[on("pressed","_on_dooble_pressed","../..")]),
        ctl("Button","restart",[60,290],[240,84],props={"style":"button","text":"_restart","font_size":30},connect=[on("pressed","_on_restart_pressed","../..")]),
        ctl("Button","menu",[340,290],[240,84],props={"style":"button","text":"_menu","font_size":30},connect=[on("pressed","_on_menu_pressed","../..")])]),
    ctl("PopupMenu","pausemenu",[-220,-170],[440,340],anchor=[0.5,0.5],props={"style":"popup","items":[{"id":0,"text":"_resume"},{"id":1,"text":"_restart"},{"id":2,"text":"_menu"}]},
        connect=[on("id_pressed","_on_pausemenu_id_pressed"),on("popup_hide","_on_pausemenu_popup_hide")]),
-   ctl("ClipPlayer","Clips",props={"clips":{"run":{"length":0.5,"tracks":[
-        {"type":"property","target":".","property":"alpha","keys":[[0,0.0],[0.5,1.0]]}]}}}),
+   ctl("ColorRect","DeathTint",[0,0],[1280,720],props={"full_rect":True,"color":[0.55,0.0,0.02,0.0]}),
+   ctl("ClipPlayer","Clips",props={"clips":{
+        "run":{"length":0.5,"tracks":[
+            {"type":"property","target":".","property":"alpha","keys":[[0,0.0],[0.5,1.0]]}]},
+        "die":{"length":1.0,"tracks":[
+            {"type":"property","target":"DeathTint","property":"color","keys":[[0,[0.55,0.0,0.02,0.0]],[0.6,[0.55,0.0,0.02,0.45]],[1.0,[0.55,0.0,0.02,0.35]]]},
+            {"type":"call","target":".","keys":[[0.7,"die_anim",[]]]}]},
+        "warning":{"length":1.0,"tracks":[
+            {"type":"property","target":"HP/Label","property":"color","keys":[[0,"ffd800"],[0.5,"ff2a2a"],[1.0,"ffd800"]]}]},
+        "flick":{"length":0.6,"tracks":[
+            {"type":"property","target":".","property":"alpha","keys":[[0,1.0],[0.15,0.3],[0.3,1.0],[0.45,0.3],[0.6,1.0]]}]}}},
+       connect=[on("animation_finished","_on_Clips_animation_finished")]),
 ], visible=False, script="HUD", pause="process")
 json.dump(menu, open(os.path.join(SCENES, 'ui/Menu.json'),'w'), indent=1)
 json.dump(shop, open(os.path.join(SCENES, 'ui/Shop.json'),'w'), indent=1)

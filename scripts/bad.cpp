@@ -1,0 +1,126 @@
+#include "scripts/bad.h"
+
+#include "platform/scene/interpolator.h"
+#include "platform/scene/node3d.h"
+#include "platform/scene/scene_tree.h"
+#include "platform/services/random.h"
+#include "scripts/glow.h"
+#include "scripts/global.h"
+
+namespace game {
+
+using plat::Args;
+using plat::Value;
+
+static bool starts_with(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+Bad::Bad() {
+    field("type", type);
+    field("past", past);
+    op("_on_area_entered", [this](const Args& a) {
+        if (!a.empty()) on_entered(plat::as_node(a[0]));
+        return Value{};
+    });
+    op("_on_area_exited", [this](const Args& a) {
+        if (!a.empty()) on_exited(plat::as_node(a[0]));
+        return Value{};
+    });
+    op("healthdown", [this] { healthdown(); });
+    op("xr_tween", [this](const Args& a) {
+        xr_tween(a.empty() ? "" : plat::as_string(a[0]));
+        return Value{};
+    });
+}
+
+void Bad::ready() {
+    if (type == "bochka")
+        if (auto* n3 = node->as_3d()) n3->rotation.y = float(tree().services().random->range(0, 178));
+}
+
+void Bad::xr_tween(const std::string& stat) {
+    if (stat != "on" && stat != "off") return;
+    reveal_glow(get<plat::Interpolator>("Tween"), mesh_children_materials(node), stat == "on", Global::of(node));
+}
+
+void Bad::on_entered(plat::Node* other) {
+    if (!other) return;
+    Global& g = Global::of(node);
+    if (other->name == "DelT") {
+        node->queue_free();
+    } else if (other->name == "trigger_xray" && type != "pit" && !starts_with(node->name, "Chevelle")) {
+        xr_tween("on");
+    } else if (other->name == "cat" && g.collidecat && past == g.super) {
+        hit();
+    }
+}
+
+void Bad::on_exited(plat::Node* other) {
+    if (other && other->name == "trigger_xray" && type != "pit" && Global::of(node).EchoActive) xr_tween("off");
+}
+
+void Bad::hit() {
+    Global& g = Global::of(node);
+    if (type == "pit")
+        if (auto* cat = get_node("/root/main/cat")) cat->call("die", {true});
+    if (!g.super) g.speed *= 0.8;
+    if (g.speed < g.speedMin) g.speed = g.speedMin;
+    if (!g.super) g.speedScore = g.speed;
+    healthdown();
+}
+
+void Bad::healthdown() {
+    Global& g = Global::of(node);
+    plat::Node* main = get_node("/root/main");
+    if (!main) return;
+    plat::Node* hud = main->find_child("HUD");
+    plat::Node* cat = main->find_child("cat");
+    int draw = tree().services().random->range(0, 99);
+    bool lucky = draw <= g.ChancePercent && !g.chance && type != "pit";
+    if (lucky || g.first_play) {
+        main->call("lastHP");
+        if (hud) hud->call("chance");
+        if (cat) cat->call("dodge");
+        return;
+    }
+    tree().set_pause(true);
+    if (cat) {
+        if (type == "pit") {
+            // The fall goes on behind the death screen.
+            cat->pause_mode = plat::PauseMode::Process;
+            cat->call("die", {true});
+        } else {
+            cat->call("die", {false});
+        }
+    }
+    if (hud) hud->call("died");
+}
+
+BadCar::BadCar() {
+    field("past", past);
+    op("_on_area_entered", [this](const Args& a) {
+        if (!a.empty()) on_entered(plat::as_node(a[0]));
+        return Value{};
+    });
+    op("_on_area_exited", [](const Args&) { return Value{}; });
+    op("healthdown", [this] { healthdown(); });
+}
+
+void BadCar::on_entered(plat::Node* other) {
+    Global& g = Global::of(node);
+    if (!other || other->name != "cat" || !g.collidecat || !g.super) return;
+    if (g.speed < g.speedMin) g.speed = g.speedMin;
+    healthdown();
+}
+
+void BadCar::healthdown() {
+    Global& g = Global::of(node);
+    g.save_main();
+    g.chance = false;
+    tree().set_pause(true);
+    plat::Node* main = get_node("/root/main");
+    if (!main) return;
+    if (auto* hud = main->find_child("HUD")) hud->call("died");
+    if (auto* cat = main->find_child("cat")) cat->call("die", {false});
+}
+
+}  // namespace game

@@ -1,0 +1,145 @@
+#include "scripts/box.h"
+
+#include "platform/scene/clip_player.h"
+#include "platform/scene/controls.h"
+#include "platform/scene/interpolator.h"
+#include "platform/scene/node3d.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_tree.h"
+#include "platform/services/random.h"
+#include "scripts/glow.h"
+#include "scripts/global.h"
+
+namespace game {
+
+using plat::Args;
+using plat::Value;
+
+// Slot 2 of the body mesh shows the box's type.
+static constexpr int kIndicatorSlot = 2;
+
+Box::Box() {
+    wants_input = true;
+    field("past", past);
+    field("shoped", shoped);
+    field("boosted", boosted);
+    field("type", type);
+    op("_on_area_entered", [this](const Args& a) {
+        if (!a.empty()) on_entered(plat::as_node(a[0]));
+        return Value{};
+    });
+    op("_on_area_exited", [this](const Args& a) {
+        if (!a.empty()) on_exited(plat::as_node(a[0]));
+        return Value{};
+    });
+    op("shopset", [this](const Args& a) {
+        shopset(a.empty() ? "" : plat::as_string(a[0]));
+        return Value{};
+    });
+    op("xr_tween", [this](const Args& a) {
+        xr_tween(a.empty() ? "" : plat::as_string(a[0]));
+        return Value{};
+    });
+    op("_on_Clips_animation_finished", [this] {
+        if (type == "random")
+            if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play("random");
+    });
+}
+
+void Box::set_indicator(const char* base, const char* emission) {
+    plat::Node* body = get_node("Body");
+    auto* mi = dynamic_cast<plat::MeshInstance*>(body);
+    if (!mi) return;
+    // Each box owns its indicator, so boxes of different types show side by side.
+    plat::Material* m = own_indicator_ ? mi->material(kIndicatorSlot).get() : own_material(body, kIndicatorSlot);
+    if (!m) return;
+    own_indicator_ = true;
+    m->albedo = plat::hex_color(base);
+    if (emission) {
+        m->emission = plat::hex_color(emission);
+        m->emission_energy = std::max(m->emission_energy, 1.5f);
+    }
+}
+
+void Box::xr_tween(const std::string& stat) {
+    if (stat != "on" && stat != "off") return;
+    std::vector<plat::Material*> targets;
+    if (auto* mi = get<plat::MeshInstance>("Body"))
+        if (auto m = mi->material(0)) targets.push_back(m.get());
+    reveal_glow(get<plat::Interpolator>("Tween"), targets, stat == "on", Global::of(node));
+}
+
+void Box::ready() {
+    if (shoped) xr_tween("off");
+    if (!shoped && !boosted) {
+        plat::Random& rnd = *tree().services().random;
+        if (rnd.range(0, 2) == 0) node->queue_free();
+        int t = rnd.range(1, 15);
+        if (t <= 7) type = "metal", set_indicator("000000", "a3a3a3");
+        else if (t <= 12) type = "plastic", set_indicator("08ff00", "08ff00");
+        else if (t <= 14) type = "rubber", set_indicator("000000", "000000");
+        else type = "gold", set_indicator("ffd800", "775900");
+    } else {
+        shopset(type);
+    }
+}
+
+void Box::shopset(const std::string& typ) {
+    type = typ;
+    if (typ == "metal") set_indicator("7d7d7d", "585858");
+    else if (typ == "plastic") set_indicator("08ff00", "08ff00");
+    else if (typ == "rubber") set_indicator("000000", "000000");
+    else if (typ == "gold") set_indicator("ffd800", "775900");
+    else if (typ == "random") {
+        set_indicator("ffffff", nullptr);
+        if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play("random");
+    }
+}
+
+void Box::input(const plat::InputEvent& e) {
+    if (e.type == plat::InputEvent::Type::Key && e.key == "End") xr_tween("on");
+}
+
+void Box::on_entered(plat::Node* other) {
+    if (!other) return;
+    Global& g = Global::of(node);
+    if (other->name == "DelT") {
+        node->queue_free();
+    } else if (other->name == "trigger_xray" && !shoped) {
+        xr_tween("on");
+    } else if (other->name == "cat" && past == g.super) {
+        pick_up();
+    }
+}
+
+void Box::on_exited(plat::Node* other) {
+    if (other && other->name == "trigger_xray" && !shoped) xr_tween("off");
+}
+
+void Box::pick_up() {
+    Global& g = Global::of(node);
+    node->queue_free();
+    int draw = tree().services().random->range(0, 99);
+    int amount = draw < 60 ? 1 : draw < 90 ? 2 : 3;
+    if (type == "metal") g.iron += amount;
+    else if (type == "plastic") g.plastic += amount;
+    else if (type == "rubber") g.rubber += amount;
+    else if (type == "gold") g.gold += amount;
+    plat::Node* items = get_node("/root/main/HUD/Items");
+    if (!items) return;
+    // The first free slot, counting the notices in the order they came.
+    int slot = 0;
+    for (auto& n : items->children()) {
+        Value numb = n->field("numb", -1.0);
+        if (plat::as_number(numb) == slot) ++slot;
+    }
+    auto notice = tree().templates().instance("ui/PlusItem");
+    if (!notice) return;
+    notice->set("type", type);
+    notice->set("lot", double(amount));
+    notice->set("numb", double(slot));
+    if (auto* c = dynamic_cast<plat::Control*>(notice.get())) c->position.y += slot * 50.f;
+    items->add_child(std::move(notice));
+}
+
+}  // namespace game

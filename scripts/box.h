@@ -1,0 +1,30 @@
+#pragma once
+// box: a material box. On the track the cat picks it up for one to three
+// units of a material, announced by a notice; in the box market it is the
+// model of a lot ("shop mode").
+#include <string>
+
+#include "platform/scene/script.h"
+
+namespace game {
+
+class Box : public plat::Script {
+public:
+    Box();
+    void ready() override;
+    void input(const plat::InputEvent& e) override;
+    void on_entered(plat::Node* other);
+    void on_exited(plat::Node* other);
+    void shopset(const std::string& typ);
+    void xr_tween(const std::string& stat);
+
+    bool past = false, shoped = false, boosted = false;
+    std::string type;
+
+private:
+    void set_indicator(const char* base, const char* emission);
+    void pick_up();
+    bool own_indicator_ = false;
+};
+
+}  // namespace game

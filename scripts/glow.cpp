@@ -1,0 +1,39 @@
+#include "scripts/glow.h"
+
+#include "platform/scene/interpolator.h"
+#include "platform/scene/node3d.h"
+#include "scripts/global.h"
+
+namespace game {
+
+void reveal_glow(plat::Interpolator* tween, const std::vector<plat::Material*>& targets, bool on,
+                 const Global& g) {
+    if (!tween) return;
+    double peak = g.EchoActive ? 8 : 1;
+    for (plat::Material* m : targets)
+        tween->interpolate(m, "emission_energy", on ? 0.0 : peak, on ? peak : 0.0, 0.5, plat::Curve::Linear,
+                           plat::Ease::In);
+    tween->start();
+}
+
+std::vector<plat::Material*> mesh_children_materials(const plat::Node* object) {
+    std::vector<plat::Material*> out;
+    for (auto& c : object->children()) {
+        if (c->name.rfind("Mesh", 0) != 0) continue;
+        if (auto* mi = dynamic_cast<plat::MeshInstance*>(c.get()))
+            if (auto m = mi->material(0)) out.push_back(m.get());
+    }
+    return out;
+}
+
+plat::Material* own_material(plat::Node* mesh, int slot) {
+    auto* mi = dynamic_cast<plat::MeshInstance*>(mesh);
+    if (!mi || slot < 0) return nullptr;
+    if (int(mi->materials.size()) <= slot) mi->materials.resize(slot + 1);
+    auto copy = mi->materials[slot] ? std::make_shared<plat::Material>(*mi->materials[slot])
+                                    : std::make_shared<plat::Material>();
+    mi->materials[slot] = copy;
+    return copy.get();
+}
+
+}  // namespace game
