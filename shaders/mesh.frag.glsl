@@ -29,7 +29,8 @@ void main() {
     vec3 lit = base.rgb * (ambient_term(n) + u_light_color * diffuse_term(n, u_light_dir, v))
              + u_light_color * specular_term(n, u_light_dir, v);
 #endif
-    lit += u_emission;
+    // Emission follows the texture's pattern, so a glowing surface keeps its detail.
+    lit += u_emission * (0.1 + 0.9 * texture(u_albedo_tex, v_uv).rgb);
     float fog = fog_amount(v_world);
     vec3 color = mix(lit, u_fog_color.rgb * (1.0 - u_additive), fog);
     o_color = vec4(color, base.a);

@@ -106,6 +106,7 @@ hud = fill("HUD",[
    ability("TM","sprites/HUD/tm.png",[-128,-22],visible=False,children=[ctl("Timer","timer",props={"wait_time":1})]),
    label("cont","3",[-100,-100],[200,200],anchor=[0.5,0.5],fs=140,color="ffffff",visible=False),
    ctl("Control","Items",[20,92],[360,400]),
+   ctl("ColorRect","DeathTint",[0,0],[1280,720],props={"full_rect":True,"color":[0.55,0.0,0.02,0.0]}),
    ctl("Timer","cont_timer",props={"wait_time":1},connect=[on("timeout","continue_run")]),
    ctl("Panel","cdie",[-300,-170],[600,340],anchor=[0.5,0.5],props={"style":"panel"},visible=False,children=[
        label("Title","_continue_title",[0,20],[600,60],fs=40),
@@ -122,7 +123,6 @@ hud = fill("HUD",[
        ctl("Button","menu",[340,290],[240,84],props={"style":"button","text":"_menu","font_size":30},connect=[on("pressed","_on_menu_pressed","../..")])]),
    ctl("PopupMenu","pausemenu",[-220,-170],[440,340],anchor=[0.5,0.5],props={"style":"popup","items":[{"id":0,"text":"_resume"},{"id":1,"text":"_restart"},{"id":2,"text":"_menu"}]},
        connect=[on("id_pressed","_on_pausemenu_id_pressed"),on("popup_hide","_on_pausemenu_popup_hide")]),
-   ctl("ColorRect","DeathTint",[0,0],[1280,720],props={"full_rect":True,"color":[0.55,0.0,0.02,0.0]}),
    ctl("ClipPlayer","Clips",props={"clips":{
         "run":{"length":0.5,"tracks":[
             {"type":"property","target":".","property":"alpha","keys":[[0,0.0],[0.5,1.0]]}]},
