@@ -216,7 +216,7 @@ bool HUD::popup_open() const {
 
 void HUD::_on_pause_pressed() {
     plat::Node* die = get_node("die");
-    if (die && die->visible) return;
+    if (dying_ || (die && die->visible)) return;
     if (auto* menu = get<plat::PopupMenu>("pausemenu")) menu->popup();
     tree().set_pause(true);
     show("cont", false);
@@ -249,6 +249,9 @@ void HUD::continue_run() {
 
 void HUD::leave_run(bool restart) {
     Global& g = G();
+    // The music winds down during a last chance; S outlives the reload, so
+    // bring it back up before the next scene starts.
+    if (g.chance) get_node("..")->call("lastHP_back");
     g.coins += static_cast<double>(Global::count(g.coins_timeless));
     g.restart = restart;
     g.die();
@@ -283,6 +286,7 @@ void HUD::on_clip_finished(const std::string&) {
 // ---------- death, continue, double coins ----------
 
 void HUD::died() {
+    dying_ = true;
     if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play("die");
     G().chance = false;
 }
@@ -305,9 +309,13 @@ void HUD::die_anim() {
 
 void HUD::_on_continue_pressed_access() {
     Global& g = G();
+    dying_ = false;
     contin = true;
     g.armor += 1;
     armor_pressed();
+    // A last chance that ran out left its warning on the coin label, and its
+    // timer will not tick again.
+    coin_up();
     if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play_backwards("die");
     show("cdie", false);
     tree().set_pause(false);
@@ -335,7 +343,8 @@ void HUD::_on_dooble_pressed_access() {
     button->queue_free();
     long long doubled = Global::count(g.coins_timeless) * 2;
     g.coins_timeless = double(doubled) + kCountOffset;
-    if (auto* l = get<plat::Label>("die/coins")) l->text = "Coins: " + std::to_string(doubled);
+    if (auto* l = get<plat::Label>("die/coins"))
+        l->text = tree().services().translate("_coins") + std::to_string(doubled);
 }
 
 void HUD::_on_dooble_pressed_err() {

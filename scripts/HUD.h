@@ -64,6 +64,9 @@ private:
     bool popup_open() const;
     void bar_sweep(const char* ability);
     bool warning_loop_ = false;
+    // From the fatal hit until a continue: the run is over, so no pause menu
+    // may resume it behind the death panels.
+    bool dying_ = false;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "scripts/main.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/render/resources.h"
 #include "platform/scene/area.h"
@@ -316,7 +317,16 @@ void Main::Sonar_custom() {
 
 // ---------- ad bridge ----------
 
+// The ad service and what it has loaded outlive the scene, and it reports
+// a load only once: a fresh main would never hear of an ad loaded before a
+// reload. G outlives it too, so the readiness is handed over there.
+static constexpr const char* kReadyInter = "ads_ready_inter";
+static constexpr const char* kReadyReward = "ads_ready_reward";
+
 void Main::connect_ads() {
+    const plat::Node* g = G().node;
+    ready_inter = plat::as_bool(g->field(kReadyInter, false));
+    ready_reward = plat::as_bool(g->field(kReadyReward, false));
     plat::AdEvents ev;
     // Every event lands on this scene's main; a reload replaces the handlers.
     ev.banner_loaded = [this] { tree().services().ads->show_banner(); };
@@ -344,7 +354,11 @@ void Main::connect_ads() {
 
 void Main::exit() {
     // The next scene's main takes the ad events over.
-    if (node->tree()) tree().services().ads->set_events({});
+    if (!node->tree()) return;
+    tree().services().ads->set_events({});
+    plat::Node* g = G().node;
+    g->fields[kReadyInter] = ready_inter;
+    g->fields[kReadyReward] = ready_reward;
 }
 
 void Main::ads_reload(int kind) {
@@ -371,15 +385,19 @@ void Main::hide_ban(int arg) {
 }
 
 void Main::on_reward() {
-    if (currency_ad == "coinsx2") { if (auto* h = get_node("HUD")) h->call("_on_dooble_pressed_access"); }
-    else if (currency_ad == "shopx2") { if (auto* s = get_node("Shop")) s->call("x2_shop_second"); }
-    else if (currency_ad == "life") { if (auto* h = get_node("HUD")) h->call("_on_continue_pressed_access"); }
+    // One reward per ask: a network that reports it twice must not pay twice.
+    const std::string currency = std::exchange(currency_ad, std::string());
+    if (currency == "coinsx2") { if (auto* h = get_node("HUD")) h->call("_on_dooble_pressed_access"); }
+    else if (currency == "shopx2") { if (auto* s = get_node("Shop")) s->call("x2_shop_second"); }
+    else if (currency == "life") { if (auto* h = get_node("HUD")) h->call("_on_continue_pressed_access"); }
 }
 
 void Main::err_do() {
-    if (currency_ad == "coinsx2") { if (auto* h = get_node("HUD")) h->call("_on_dooble_pressed_err"); }
-    else if (currency_ad == "shopx2") { if (auto* s = get_node("Shop")) s->call("shop_dooble_err"); }
-    else if (currency_ad == "life") { if (auto* h = get_node("HUD")) h->call("_on_continue_pressed_err"); }
+    // Nothing is shown, so no reward may follow this ask.
+    const std::string currency = std::exchange(currency_ad, std::string());
+    if (currency == "coinsx2") { if (auto* h = get_node("HUD")) h->call("_on_dooble_pressed_err"); }
+    else if (currency == "shopx2") { if (auto* s = get_node("Shop")) s->call("shop_dooble_err"); }
+    else if (currency == "life") { if (auto* h = get_node("HUD")) h->call("_on_continue_pressed_err"); }
 }
 
 void Main::load_err() {

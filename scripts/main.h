@@ -58,7 +58,7 @@ public:
     int many = 0;
     int chance_exist = 0;
     bool ready_inter = false, ready_reward = false;
-    std::string currency_ad;  // empty: none set yet
+    std::string currency_ad;  // what the video asked for pays; empty: nothing asked
 
 private:
     Global& G() const;

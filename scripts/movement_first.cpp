@@ -1,6 +1,9 @@
 #include "scripts/movement_first.h"
 
 #include "platform/scene/area.h"
+#include "platform/scene/clip_player.h"
+#include "platform/scene/controls.h"
+#include "platform/scene/interpolator.h"
 #include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
 
@@ -10,6 +13,7 @@ using plat::Args;
 using plat::Value;
 
 MovementFirst::MovementFirst() {
+    wants_input = true;
     field("Fdist", Fdist);
     field("Bdist", Bdist);
     field("past", past);
@@ -21,14 +25,39 @@ MovementFirst::MovementFirst() {
         return Value{};
     });
     op("_on_lesson_area_entered", [this](const Args& a) {
-        if (a.size() >= 2) on_lesson(plat::as_node(a[1]), plat::as_node(a[0]));
+        if (a.size() >= 2) on_lesson(plat::as_string(a[1]), plat::as_node(a[0]));
         return Value{};
     });
+    op("_on_Clips_animation_finished", [this](const Args& a) {
+        on_clip_finished(a.empty() ? "" : plat::as_string(a[0]));
+        return Value{};
+    });
+    op("_on_Button_tap_pressed", [this] { choose_mode(false); });
+    op("_on_Button_swipe_pressed", [this] { choose_mode(true); });
+    // Operations the lesson clips call.
+    op("anim_control2", [this] { play("Control2"); });
+    op("right_anim_choose", [this] { play(G().Control_swipe_type ? "rightS" : "rightT"); });
+    op("left_anim_choose", [this] { play(G().Control_swipe_type ? "leftS" : "leftT"); });
+    op("acess_control", [this](const Args& a) {
+        G().first_control_access = !a.empty() && plat::as_bool(a[0]);
+        return Value{};
+    });
+    op("control_swith", [this] { control_to_tap = true; });
+    op("hud_flick", [this] {
+        if (plat::Node* h = hud()) h->call("flick");
+    });
+    op("control_exit", [this] { control_exit(); });
 }
 
+Global& MovementFirst::G() const { return Global::of(node); }
+
 void MovementFirst::ready() {
-    speed = Global::of(node).speed;
+    speed = G().speed;
     node->physics_processing = true;
+    if (auto* scores = get<plat::Control>("Lesson/scores")) {
+        scores->anchor = {1, 0};
+        scores->position.x = -370;
+    }
     if (plat::Node* objects = node->find_child("objects"))
         for (auto& child : objects->children())
             if (child->name.rfind("Chevelle", 0) != 0) {
@@ -38,12 +67,13 @@ void MovementFirst::ready() {
 }
 
 void MovementFirst::physics(double step) {
-    Global& g = Global::of(node);
+    Global& g = G();
     auto* body = static_cast<plat::Body*>(node);
     bool moving = g.in_game && !tree().paused();
     body->velocity = moving ? glm::vec3(0, 0, float(-speed * step)) : glm::vec3(0);
     float z = body->position.z + body->velocity.z * static_cast<float>(step);
     if (z < -5 - Fdist) node->queue_free();
+    // The score stands still while a lesson holds the run.
     g.speedScore = speed;
 }
 
@@ -53,21 +83,126 @@ void MovementFirst::on_detect(plat::Node* other) {
     if (plat::Node* main = get_node("/root/main")) main->call("spawn", {double(body->position.z) + Fdist});
 }
 
-void MovementFirst::on_lesson(plat::Node* area, plat::Node* other) {
-    if (!area || !other || other->name != "cat") return;
-    Global& g = Global::of(node);
-    if (area->name == "end") {
-        // The end of the first run: normal segments and controls from here on.
-        speed = g.speed;
-        g.first_play = false;
-        g.first_control_access = true;
-        if (plat::Node* hud = get_node("/root/main/HUD")) {
-            hud->call("hud_nofirst");
-            hud->call("set_control");
+void MovementFirst::play(const std::string& clip, bool backwards) {
+    if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play(clip, backwards);
+}
+
+void MovementFirst::stop_clip() {
+    if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->stop();
+}
+
+void MovementFirst::set_text(const char* label, const std::string& key) {
+    if (auto* l = get<plat::Label>(label)) l->text = key;
+}
+
+void MovementFirst::glide_speed(double from, double to) {
+    auto* tw = get<plat::Interpolator>("Tween");
+    if (!tw) return;
+    tw->remove_all(node);
+    tw->interpolate(node, "speed", from, to, 0.5, plat::Curve::Linear, plat::Ease::In);
+    tw->start();
+}
+
+void MovementFirst::halt() {
+    speed = G().speed;
+    glide_speed(speed, 0);
+    if (plat::Node* h = hud()) h->call("to_cat_anim_first", {false});
+}
+
+void MovementFirst::control_exit() {
+    glide_speed(0, G().speed);
+    if (plat::Node* h = hud()) h->call("to_cat_anim_first", {true});
+}
+
+void MovementFirst::choose_mode(bool swipe) {
+    G().Control_swipe_type = swipe;
+    play("Control3", true);
+}
+
+void MovementFirst::on_lesson(const std::string& area, plat::Node* other) {
+    if (!other || other->name != "cat") return;
+    bool swipe = G().Control_swipe_type;
+    if (area == "Set_control") {
+        halt();
+        play("Control ");
+        set_text("Lesson/Panel/Main", "_Obychenie_1");
+    } else if (area == "right") {
+        halt();
+        play("right_on");
+        set_text("Lesson/Panel/Main", swipe ? "_Obychenie_2S" : "_Obychenie_2T");
+    } else if (area == "right_access" || area == "left_access") {
+        stop_clip();
+        play("right_access", true);
+    } else if (area == "left") {
+        halt();
+        play("left_on");
+        set_text("Lesson/Panel/Main", swipe ? "_Obychenie_3S" : "_Obychenie_3T");
+    } else if (area == "jump") {
+        halt();
+        play("jump_on");
+        set_text("Lesson/Panel/Main", "_Obychenie_4");
+    } else if (area == "jump_access") {
+        stop_clip();
+        play("jump_access", true);
+    } else if (area == "box_and_coin") {
+        halt();
+        play("Buy_on");
+        set_text("Lesson/Panel/Main", "_Obychenie_5");
+    } else if (area == "box_and_coin2") {
+        halt();
+        play("Buy_on2");
+        set_text("Lesson/items", "_Obychenie_5.1");
+        set_text("Lesson/coins", "_Obychenie_5.2");
+        set_text("Lesson/scores", "_Obychenie_5.3");
+    } else if (area == "pill") {
+        halt();
+        play("survive");
+        set_text("Lesson/Panel/Main", "_Obychenie_6");
+    } else if (area == "end") {
+        speed = G().speed;
+        play("end");
+        set_text("Lesson/Panel/Main", "_Obychenie_7");
+        G().first_play = false;
+    }
+}
+
+void MovementFirst::on_clip_finished(const std::string& clip) {
+    if (clip == "Control3") {
+        control_exit();
+        if (plat::Node* h = hud()) h->call("set_control");
+    } else if (clip == "jump_on") {
+        play("jump");
+    } else if (clip == "Buy_on") {
+        current = "Buy_on";
+        play("tap");
+    } else if (clip == "Buy_on2") {
+        set_text("Lesson/Panel/Main", "_Obychenie_5.4");
+        set_text("Lesson/Panel/Second", "_Obychenie_5.5");
+        play("Buy_on3");
+        current = "Buy_on2";
+    } else if (clip == "Buy_on3") {
+        current = "Buy_on3";
+        play("tap");
+    } else if (clip == "survive") {
+        current = "survive";
+        play("tap");
+    } else if (clip == "end") {
+        G().first_control_access = true;
+        if (plat::Node* h = hud()) {
+            h->call("hud_nofirst");
+            // From here on the player sees the coins and the score too.
             for (const char* n : {"HP", "score"})
-                if (plat::Node* c = hud->find_child(n)) c->visible = true;
+                if (plat::Node* c = h->find_child(n)) c->visible = true;
         }
     }
+}
+
+void MovementFirst::input(const plat::InputEvent& e) {
+    if (e.type != plat::InputEvent::Type::TouchDown || !control_to_tap) return;
+    control_to_tap = false;
+    if (current == "Buy_on") play("Buy_on_end", true);
+    else if (current == "Buy_on3") play("Buy_on3_end", true);
+    else if (current == "survive") play("survive_end", true);
 }
 
 }  // namespace game

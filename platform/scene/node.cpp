@@ -135,7 +135,8 @@ bool Node::can_process() const {
 }
 
 void Node::queue_free() {
-    if (queued_free_) return;
+    // The tree's root stays: queued, it would silence everything below it.
+    if (queued_free_ || (tree_ && !parent_)) return;
     queued_free_ = true;
     if (tree_) tree_->to_free_.push_back(this);
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "game/game.h"
+#include "platform/render/resources.h"
 #include "platform/scene/node3d.h"
 #include "platform/services/storage.h"
 #include "scripts/global.h"
@@ -334,6 +335,39 @@ TEST(SaveFile, NumbersReadBackExactlyWithoutExponents) {
         EXPECT_EQ(in.DistanceRecord, -v) << text;
         EXPECT_EQ(in.TweenspeedLVL, v) << text;
         EXPECT_EQ(in.save(), text) << "the text is stable across load and save";
+    }
+}
+
+// At start the saved settings take effect: the quality preset through main,
+// then the sound through S; both save, and the file keeps the saved choices
+// (an unknown preset falls back to the low one).
+TEST(SaveFile, SavedSettingsTakeEffectAtStart) {
+    struct Case {
+        const char* quality;
+        bool sound;
+        const char* applied;
+        bool sonar, vertex_lighting;
+    };
+    for (Case c : {Case{"high", true, "high", true, false}, Case{"medium", false, "medium", false, false},
+                   Case{"low", true, "low", false, true}, Case{"ultra", false, "low", false, true}}) {
+        SCOPED_TRACE(std::string(c.quality) + (c.sound ? " sound on" : " sound off"));
+        TempDir d;
+        write_file(d.file(), wrap(std::string(R"({"quality":")") + c.quality + R"(","Ssound":)" +
+                                  (c.sound ? "true" : "false") + R"(,"coins":7400})"));
+        auto g = boot_in(d.path);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->G().quality, c.applied);
+        plat::Node* sonar = g->main()->get_node("Sonar");
+        ASSERT_NE(sonar, nullptr);
+        EXPECT_EQ(sonar->visible, c.sonar);
+        EXPECT_EQ(g->tree().resources().material("bochka")->vertex_lighting, c.vertex_lighting);
+        plat::Value vol;
+        ASSERT_TRUE(g->S()->get_node("Music")->get("volume_db", vol));
+        EXPECT_EQ(plat::as_number(vol), c.sound ? 0.0 : -80.0);
+        ordered_json saved = saved_values(d);
+        EXPECT_EQ(saved["quality"], c.applied);
+        EXPECT_EQ(saved["Ssound"], c.sound);
+        EXPECT_EQ(saved["coins"], 7400);
     }
 }
 

@@ -230,6 +230,21 @@ TEST_F(ControlsTest, ButtonHiddenOrFreedWhileHeldIsNotPressed) {
     EXPECT_EQ(heard(), (Lines{"b.button_down"}));
 }
 
+TEST_F(ControlsTest, PressWhoseReleaseWasLostDoesNotJamTheNextButton) {
+    auto* a = control<Button>(nullptr, "a", {0, 0}, {100, 100});
+    auto* b = control<Button>(nullptr, "b", {200, 0}, {100, 100});
+    listen(a, {"button_down", "button_up", "pressed"});
+    listen(b, {"button_down", "button_up", "pressed"});
+    touch(T::TouchDown, {50, 50});   // its release never comes (focus lost)
+    touch(T::TouchDown, {250, 50});  // the same finger again, elsewhere
+    touch(T::TouchUp, {250, 50});
+    EXPECT_EQ(heard(), (Lines{"a.button_down", "a.button_up", "b.button_down", "b.button_up", "b.pressed"}));
+    EXPECT_FALSE(a->down());
+    EXPECT_FALSE(b->down());
+    tap({250, 50});
+    EXPECT_EQ(heard(), (Lines{"b.button_down", "b.button_up", "b.pressed"}));
+}
+
 TEST_F(ControlsTest, TextureButtonShowsTheImageOfItsState) {
     for (const char* n : {"up.png", "down.png", "off.png"}) resources.put_texture(n, tiny_texture(n));
     auto* b = control<TextureButton>(nullptr, "tb", {0, 0}, {64, 64});

@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "platform/render/resources.h"
+#include "platform/scene/clip_player.h"
 #include "platform/scene/controls.h"
+#include "platform/scene/interpolator.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/script.h"
 #include "platform/scene/timer.h"
@@ -435,6 +437,17 @@ TEST_F(SceneTreeTest, QueuedNodeThenDestroyedWithItsParentIsNotFreedAgain) {
     EXPECT_TRUE(tree->root()->children().empty());
 }
 
+TEST_F(SceneTreeTest, TheRootCannotBeQueued) {
+    Probe* p = probe(tree->root(), "p");
+    p->node->frame_processing = true;
+    p->node->connect("quit", "..", "queue_free");  // scene data aiming one level too high
+    p->node->emit("quit");
+    tree->frame(1.0 / 60);
+    EXPECT_FALSE(tree->root()->is_queued_for_deletion());
+    EXPECT_TRUE(p->node->can_process());
+    EXPECT_EQ(p->deltas.size(), 1u);
+}
+
 // ---------- scene reload ----------
 
 TEST_F(SceneTreeTest, ReloadRebuildsOnlyThatSceneAfterTheFrame) {
@@ -542,6 +555,39 @@ TEST_F(SceneTreeTest, StoppedNodesGetNoHooksWhilePaused) {
     frames(2);
     EXPECT_EQ(stopped->steps.size(), 2u);
     EXPECT_EQ(stopped->deltas.size(), 2u);
+}
+
+TEST_F(SceneTreeTest, TimersInterpolatorsAndClipsOfStoppedNodesHoldStill) {
+    auto* game_target = add_node<RecordingNode>(tree->root(), "game_target");
+    Node* menu = node(tree->root(), "menu");
+    menu->pause_mode = PauseMode::Process;
+    auto* menu_target = add_node<RecordingNode>(menu, "menu_target");
+    auto* game_tw = add_node<Interpolator>(tree->root(), "game_tw");
+    auto* menu_tw = add_node<Interpolator>(menu, "menu_tw");
+    game_tw->interpolate(game_target, "level", 0.0, 1.0, 1.0, Curve::Linear, Ease::In);
+    menu_tw->interpolate(menu_target, "level", 0.0, 1.0, 1.0, Curve::Linear, Ease::In);
+    game_tw->start();
+    menu_tw->start();
+    // Clips resolve their targets from the player's parent.
+    auto* game_clip = add_node<ClipPlayer>(game_target, "clip");
+    auto* menu_clip = add_node<ClipPlayer>(menu_target, "clip");
+    const json clip = json::parse(R"({"slide": {"length": 1, "tracks": [
+        {"target": ".", "property": "position", "keys": [[0, [0, 0, 0]], [1, [0, 0, 10]]]}]}})");
+    for (ClipPlayer* c : {game_clip, menu_clip}) {
+        ASSERT_TRUE(c->load_clips(clip));
+        c->play("slide");
+    }
+    frames(15);
+    tree->set_pause(true);
+    frames(30);
+    EXPECT_NEAR(game_target->level, 0.25, 1e-6);
+    EXPECT_NEAR(game_target->position.z, 2.5, 1e-4);
+    EXPECT_NEAR(menu_target->level, 0.75, 1e-6);
+    EXPECT_NEAR(menu_target->position.z, 7.5, 1e-4);
+    tree->set_pause(false);
+    frames(15);
+    EXPECT_NEAR(game_target->level, 0.5, 1e-6);
+    EXPECT_NEAR(game_target->position.z, 5, 1e-4);
 }
 
 // ---------- the frame ----------

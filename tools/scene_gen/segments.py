@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the tunnel segment and track object templates under scenes/.
 
+The first-run segment POFirst has its own generator, tutorial.py.
 Segment layouts are kept here as tables so that each one can be checked
 (every obstacle row leaves a free lane or can be jumped) before it is written.
 """
@@ -97,8 +98,6 @@ LAYOUTS = {
                       + [("coin", 0, 6), ("coin", -1, 11), ("coin", 1, 16), ("coin", 0, 21), ("coin", 1, 26)]
                       + [("box", 0, 34), ("heal", 1, 35), ("block", -1, 36)],
     "PN1_tonnel_new": [("coin", l, z) for l in (-1, 1) for z in (10, 12, 14)] + [("box", 0, 30)],
-    "POFirst": [("bochka", 0, 14), ("coin", 1, 8), ("coin", 1, 10), ("coin", -1, 22), ("coin", -1, 24), ("pit", 1, 30),
-                ("box", 0, 24), ("heal", 0, 36)],
     "tonnel_old_main_coinleft": [("coin", 1, z, 0.5) for z in range(2, 40, 2)],
     "tonnel_old_main_coincenter": [("coin", 0, z, 0.5) for z in range(2, 40, 2)],
     "tonnel_old_main_coinright": [("coin", -1, z, 0.5) for z in range(2, 40, 2)],
@@ -142,8 +141,6 @@ def segment(name, layout, past, shell, script="movement", fdist=40):
         if kind == "box" and name == "tonnel_old_main_boxes":
             node["fields"] = {"boosted": True, "type": BOOSTED_TYPES[boosted % len(BOOSTED_TYPES)]}
             boosted += 1
-        if kind == "heal" and name == "POFirst":
-            node["fields"] = {"first": True}
         objs.append(node)
     shells = [{"instance": "segments/shell_" + shell, "name": f"shell{i}", "props": {"position": [0, 0, i * SHELL]}}
               for i in range(fdist // SHELL)]
@@ -170,8 +167,7 @@ def main():
     for name, layout in LAYOUTS.items():
         past = "new" in name
         shell = "new" if past else "old"
-        script = "movement_first" if name == "POFirst" else "movement"
-        write("segments/" + name, segment(name, layout, past, shell, script))
+        write("segments/" + name, segment(name, layout, past, shell))
 
 
 if __name__ == "__main__":
