@@ -64,8 +64,7 @@ void Box::set_indicator(const char* base, const char* emission) {
 void Box::xr_tween(const std::string& stat) {
     if (stat != "on" && stat != "off") return;
     std::vector<plat::Material*> targets;
-    if (auto* mi = get<plat::MeshInstance>("Body"))
-        if (auto m = mi->material(0)) targets.push_back(m.get());
+    if (plat::Material* m = glow_material(get_node("Body"), 0)) targets.push_back(m);
     reveal_glow(get<plat::Interpolator>("Tween"), targets, stat == "on", Global::of(node));
 }
 

@@ -86,10 +86,9 @@ void Cat::step(int dir) {
     int lane = napravlenie;
     int edge = most ? 2 : 1;
     int next = lane + dir;
-    if (next >= -edge && next <= edge) {
-        napravlenie = next;
-        transvec = {float(next), 0, 0};
-    }
+    if (next >= -edge && next <= edge) napravlenie = next;
+    // At an edge too: the cat goes back to the lane its index names.
+    transvec = {float(napravlenie), 0, 0};
     move_to_lane();
     follow_camera(dir > 0);
 }
@@ -102,7 +101,10 @@ void Cat::move_to_lane() {
     auto* self = static_cast<plat::Node3D*>(node);
     if (!tw) return;
     tw->remove_all(self);
-    double seconds = std::fabs(self->position.x - transvec.x) * G().TweenspeedTime;
+    // Positions are floats: 1 - 0.4f reads 0.60000002, which would cost a whole
+    // extra frame. Kept to the microsecond, the move lasts what the lanes say.
+    double seconds = std::fabs(double(self->position.x) - double(transvec.x)) * G().TweenspeedTime;
+    seconds = std::round(seconds * 1e6) / 1e6;
     tw->interpolate(self, "position", self->position, transvec, seconds, Curve::Cubic, Ease::Out);
     tw->start();
 }

@@ -97,6 +97,9 @@ public:
     static bool affords(double stored, double price) { return price + kCountOffset <= stored; }
 
 private:
+    // The file read at start was unreadable and is still where the next save
+    // would go (keeping it aside failed).
+    bool unreadable_in_place_ = false;
     void register_fields();
     void place_reveal_trigger();
 };

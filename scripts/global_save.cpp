@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/scene/scene_tree.h"
 #include "platform/services/storage.h"
@@ -157,35 +159,58 @@ std::string Global::save() const {
 void Global::save_main() {
     if (!node || !node->tree()) return;
     plat::Storage* st = node->tree()->services().storage;
+    if (!st) return;
+    // An unreadable file that could not be moved aside at load is never
+    // replaced: try again now, and hold the save back while it stays.
+    if (unreadable_in_place_) {
+        if (st->exists(kSaveFile) && !st->keep_aside(kSaveFile, "unreadable")) return;
+        unreadable_in_place_ = false;
+    }
     // A failed write leaves the previous file whole; the game goes on.
-    if (st) st->write_atomic(kSaveFile, save());
+    st->write_atomic(kSaveFile, save());
 }
 
 Global::LoadResult Global::load_text(std::string_view text) {
-    nlohmann::json j = nlohmann::json::parse(without_overflowing_numbers(text), nullptr, false);
+    // The save object's members in file order, as the parser meets them, so
+    // that a repeated key is applied at each of its places. A later
+    // "/root/G" replaces an earlier one, as it does in the parsed result.
+    using Event = nlohmann::json::parse_event_t;
+    std::vector<std::pair<std::string, nlohmann::json>> members;
+    std::string top_key, member_key;
+    auto collect = [&](int depth, Event ev, nlohmann::json& parsed) {
+        if (depth == 1 && ev == Event::key) {
+            top_key = parsed.get<std::string>();
+            if (top_key == kSaveKey) members.clear();
+        } else if (depth == 2 && top_key == kSaveKey) {
+            if (ev == Event::key) member_key = parsed.get<std::string>();
+            else if (ev == Event::value || ev == Event::object_end || ev == Event::array_end)
+                members.emplace_back(member_key, parsed);
+        }
+        return true;
+    };
+    nlohmann::json j = nlohmann::json::parse(without_overflowing_numbers(text), collect, false);
     if (j.is_discarded() || !j.is_object()) return LoadResult::Unreadable;
     auto it = j.find(kSaveKey);
     if (it == j.end() || !it->is_object()) return LoadResult::Unreadable;
-    // No structured binding here: clang before 16 cannot capture one in a lambda.
-    for (const auto& item : it->items()) {
-        const std::string& key = item.key();
-        const nlohmann::json& value = item.value();
+    for (const auto& [key, value] : members) {
         for (const SavedKey& k : kSaved) {
             if (key != k.key) continue;
-            // A value of the wrong type leaves the field as it was.
+            // A value of the wrong type leaves the field as it was. (`v`, not
+            // the binding: clang before 16 cannot capture a binding in a lambda.)
+            const nlohmann::json& v = value;
             std::visit(
                 [&](auto m) {
                     auto& field = this->*m;
                     using T = std::decay_t<decltype(field)>;
                     if constexpr (std::is_same_v<T, double>) {
-                        if (value.is_number()) {
-                            double d = value.get<double>();
+                        if (v.is_number()) {
+                            double d = v.get<double>();
                             if (std::isfinite(d)) field = d;
                         }
                     } else if constexpr (std::is_same_v<T, bool>) {
-                        if (value.is_boolean()) field = value.get<bool>();
+                        if (v.is_boolean()) field = v.get<bool>();
                     } else {
-                        if (value.is_string()) field = value.get<std::string>();
+                        if (v.is_string()) field = v.get<std::string>();
                     }
                 },
                 k.member);
@@ -206,7 +231,7 @@ void Global::load_game() {
     if (load_text(*text) == LoadResult::Unreadable) {
         // Not the game's own data: keep it aside, so that the next save
         // does not destroy what the player had.
-        st->keep_aside(kSaveFile, "unreadable");
+        unreadable_in_place_ = !st->keep_aside(kSaveFile, "unreadable");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/scene/interpolator.h"
 #include "platform/scene/node3d.h"
+#include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
 
 namespace game {
@@ -16,12 +17,22 @@ void reveal_glow(plat::Interpolator* tween, const std::vector<plat::Material*>& 
     tween->start();
 }
 
+plat::Material* glow_material(plat::Node* mesh, int slot) {
+    auto* mi = dynamic_cast<plat::MeshInstance*>(mesh);
+    if (!mi || !mi->tree()) return nullptr;
+    auto m = mi->material(slot);
+    if (!m) return nullptr;
+    // Still the kind's shared material: take a copy of it as it is now, with
+    // the quality preset in force, so this object glows on its own.
+    if (mi->tree()->resources().find_material(m->name) == m) return own_material(mesh, slot);
+    return m.get();
+}
+
 std::vector<plat::Material*> mesh_children_materials(const plat::Node* object) {
     std::vector<plat::Material*> out;
     for (auto& c : object->children()) {
         if (c->name.rfind("Mesh", 0) != 0) continue;
-        if (auto* mi = dynamic_cast<plat::MeshInstance*>(c.get()))
-            if (auto m = mi->material(0)) out.push_back(m.get());
+        if (plat::Material* m = glow_material(c.get(), 0)) out.push_back(m);
     }
     return out;
 }

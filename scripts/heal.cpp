@@ -52,9 +52,8 @@ void Heal::physics(double) {
 void Heal::xr_tween(const std::string& stat) {
     if (stat != "on" && stat != "off") return;
     std::vector<plat::Material*> targets;
-    if (auto* mi = get<plat::MeshInstance>("Icosphere"))
-        for (int slot : {0, 1})
-            if (auto m = mi->material(slot)) targets.push_back(m.get());
+    for (int slot : {0, 1})
+        if (plat::Material* m = glow_material(get_node("Icosphere"), slot)) targets.push_back(m);
     reveal_glow(get<plat::Interpolator>("Tween"), targets, stat == "on", Global::of(node));
 }
 

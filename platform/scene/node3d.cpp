@@ -88,8 +88,12 @@ std::shared_ptr<Material> MeshInstance::material(int surface) const {
 
 bool MeshInstance::get_own(std::string_view prop, Value& out) const {
     if (prop.substr(0, 9) == "material/") {
-        int slot = std::atoi(std::string(prop.substr(9)).c_str());
+        std::string_view rest = prop.substr(9);
+        int slot = std::atoi(std::string(rest).c_str());
         auto m = material(slot);
+        // "material/N/emission_energy": a property of the material in slot N.
+        if (auto slash = rest.find('/'); slash != std::string_view::npos)
+            return m && m->get(rest.substr(slash + 1), out);
         out = m ? m->name : std::string();
         return true;
     }

@@ -169,6 +169,16 @@ void SceneTree::dispatch_input(const InputEvent& e) {
     if (lists_dirty_) rebuild_lists();
     using T = InputEvent::Type;
     if (e.type == T::TouchDown) {
+        // A finger coming down again never lifted (its release was lost):
+        // let go of what it held, or that control stays held for good.
+        for (size_t i = 0; i < captures_.size(); ++i) {
+            if (captures_[i].finger != e.finger) continue;
+            Control* held = captures_[i].control;
+            captures_.erase(captures_.begin() + i);
+            held->touch_up(e.finger, e.pos, false);
+            break;
+        }
+        if (lists_dirty_) rebuild_lists();  // its reports may have changed the tree
         // An open popup takes every touch.
         for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
             Control* c = *it;

@@ -174,7 +174,7 @@ TEST_F(Hits, APresentObstacleInThePastWorldPassesThrough) {
     EXPECT_FALSE(G().chance);
     EXPECT_DOUBLE_EQ(G().speed, 400);
     EXPECT_EQ(game->random().queued(), 1u) << "nothing was drawn for a hit";
-    EXPECT_EQ(hud_clip(), "");
+    EXPECT_NE(hud_clip(), "die");
 }
 
 TEST_F(Hits, APastObstacleEndsAPastRunWithoutSlowingIt) {

@@ -33,7 +33,8 @@ double quad_out(double t) { return 1 - (1 - t) * (1 - t); }
 double sine_in_out(double t) { return (1 - std::cos(kPi * t)) / 2; }
 
 // Frames an interpolation of `seconds` needs, counting the frame it starts in.
-int frames_for(double seconds) { return static_cast<int>(std::ceil(seconds * 60 - 1e-6)); }
+// Distances read from float positions carry noise far below a microsecond.
+int frames_for(double seconds) { return static_cast<int>(std::ceil(seconds * 60 - 1e-4)); }
 
 int count_nodes(const plat::Node& n) {
     int c = 1;
@@ -474,15 +475,15 @@ TEST_F(RunLanes, AStepTakesItsDistanceTimesTheTweenTimeEasedOut) {
 
 TEST_F(RunLanes, AStepFromPartWayTakesOnlyTheDistanceLeft) {
     struct Case {
-        float from;
+        double from;
         const char* key;
         int lane;
         double tween_time;
-    } cases[] = {{0.4f, "Left", 1, 1}, {-0.25f, "Right", -1, 1}, {0.5f, "Right", -1, 1}, {0.4f, "Left", 1, 0.5}};
+    } cases[] = {{0.4, "Left", 1, 1}, {-0.25, "Right", -1, 1}, {0.5, "Right", -1, 1}, {0.4, "Left", 1, 0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
         G().TweenspeedTime = c.tween_time;
-        cat()->position.x = c.from;
+        cat()->position.x = static_cast<float>(c.from);
         key(c.key);
         const double seconds = std::fabs(c.lane - c.from) * c.tween_time;  // 0.4 -> 1: 0.6 s
         const int n = frames_for(seconds);
@@ -620,7 +621,7 @@ TEST_F(Run, EachLaneHasItsOwnViewFromThePlayMark) {
 
 TEST_F(Run, PlayGlidesFromTheMenuMarkToThePlayMarkInTwoSeconds) {
     boot();
-    frames(1);
+    frames(3 * 60 + 1);  // the opening glide from the ready mark to the menu mark is over
     G().first_play = false;
     const glm::vec3 from = n3("position/menu")->position, to = n3("position/play")->position;
     const glm::vec3 rfrom = n3("position/menu")->rotation, rto = n3("position/play")->rotation;
@@ -1026,9 +1027,16 @@ TEST_F(Run, ARestartPutsTheCameraOnThePlayMarkAtOnce) {
     frames(100);
     ASSERT_NE(camera()->position, glm::vec3(0, 1.55f, -2.7f));  // following lane 1
     press("HUD/pause");
-    hud()->call("_on_pausemenu_id_pressed", {plat::Value(1.0)});
+    auto* menu = dynamic_cast<plat::PopupMenu*>(node("HUD/pausemenu"));
+    ASSERT_TRUE(menu && menu->is_visible_in_tree());
+    // A finger on "restart": the scene reloads at the end of that frame, and
+    // the new menu's first step starts the run again in the next.
+    touch(plat::InputEvent::Type::TouchDown, menu->item_rect(menu->index_of(1)).centre());
+    frames(1);
+    touch(plat::InputEvent::Type::TouchUp, {0, 0});
     frames(1);
     EXPECT_TRUE(G().in_game);
+    EXPECT_EQ(node("Menu"), nullptr);
     EXPECT_EQ(cat_script().napravlenie, 0);
     EXPECT_EQ(camera()->position, glm::vec3(0, 1.55f, -2.7f));
     EXPECT_EQ(camera()->rotation, glm::vec3(-21, -180, 0));

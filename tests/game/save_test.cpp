@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -471,6 +472,33 @@ TEST(SaveFile, PartialFileSetsWhatItHasAndIgnoresOtherKeys) {
     EXPECT_EQ(names_in(d.path), std::vector<std::string>{kFile});
 }
 
+// Members apply in file order: a repeated key counts at each place, so a
+// later value of the wrong type leaves what the earlier one set. A repeated
+// "/root/G" counts once, the last one.
+TEST(SaveFile, RepeatedKeysApplyInFileOrder) {
+    {
+        TempDir d;
+        write_file(d.file(), wrap(R"({"coins":7400,"coins":"lots","rated":true,"rated":5,
+            "ChipLVL":9,"ChipLVL":2,"quality":"low","quality":"medium","gold":7360,"gold":7361})"));
+        auto g = boot_in(d.path);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->G().coins, 7400);
+        EXPECT_TRUE(g->G().rated);
+        EXPECT_EQ(g->G().ChipLVL, 2);
+        EXPECT_EQ(g->G().quality, "medium");
+        EXPECT_EQ(g->G().gold, 7361);
+    }
+    {
+        TempDir d;
+        write_file(d.file(), R"({"/root/G":{"coins":7400},"other":{"gold":1},"/root/G":{"gold":7360}})");
+        auto g = boot_in(d.path);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->G().coins, kCountOffset);
+        EXPECT_EQ(g->G().gold, 7360);
+        EXPECT_EQ(names_in(d.path), std::vector<std::string>{kFile});
+    }
+}
+
 // A key whose value has the wrong JSON type leaves its field, and only that.
 struct WrongType {
     const char* key;
@@ -661,6 +689,45 @@ TEST(SaveFile, EachUnreadableFileIsKeptSeparately) {
         contents.insert(read_file(d.file(n)).value_or(""));
     }
     EXPECT_EQ(contents, (std::set<std::string>{"first garbage", "second garbage"}));
+}
+
+// Keeping an unreadable file aside can fail (here every name it could take
+// is taken). Then no save may replace it; once it can move, saving resumes.
+TEST(SaveFile, UnreadableFileThatCannotBeKeptAsideIsNeverReplaced) {
+    TempDir d;
+    const std::string bad = R"({"/root/G":{"coins":98765,"gold":)";
+    write_file(d.file(), bad);
+    // The names keep_aside tries: "<file>.unreadable-<local time>", then "-2", "-3"...
+    const std::time_t t0 = std::time(nullptr);
+    for (int s = 0; s < 4; ++s) {
+        std::time_t t = t0 + s;
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char ts[32];
+        std::strftime(ts, sizeof ts, "%Y%m%d-%H%M%S", &tm);
+        const std::string base = std::string(kFile) + ".unreadable-" + ts;
+        for (int n = 1; n < 10000; ++n) write_file(d.file(n == 1 ? base : base + "-" + std::to_string(n)), "");
+    }
+    if (std::time(nullptr) > t0 + 2) GTEST_SKIP() << "the machine was too slow to block the names in time";
+    auto g = boot_in(d.path);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->G().save(), Global().save()) << "the game starts from defaults";
+    EXPECT_EQ(read_file(d.file()), bad) << "the start's saves must not replace it";
+    g->G().score = 40;
+    g->G().die();
+    g->save_now();
+    EXPECT_EQ(read_file(d.file()), bad);
+    // The names free again: the next save moves it aside, then writes.
+    for (const std::string& n : names_in(d.path))
+        if (n != kFile) fs::remove(d.file(n));
+    g->G().save_main();
+    std::vector<std::string> kept;
+    for (const std::string& n : names_in(d.path))
+        if (n != kFile) kept.push_back(n);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(kept[0].find("unreadable"), std::string::npos);
+    EXPECT_EQ(read_file(d.file(kept[0])), bad);
+    EXPECT_EQ(saved_values(d)["DistanceRecord"], 40);
 }
 
 // die(): a whole score above the record becomes the record; the game saves

@@ -171,6 +171,86 @@ TEST_P(Screens, RunShowsTheTunnelAheadWithTheScoreAndTheLaneButtons) {
     keep_if_failed();
 }
 
+// Ends the run as a hit would: the tree pauses and the death sequence plays.
+static void die_now(game::Game& g) {
+    g.tree().set_pause(true);
+    g.main()->get_node("HUD")->call("died");
+}
+
+TEST_P(Screens, FirstDeathOffersTheContinueThenThePassShowsTheDeathPanel) {
+    seconds(1);
+    game->G().first_play = false;
+    press("Menu/play");
+    seconds(2);
+    die_now(*game);
+    seconds(1.5);
+    Shot s = shoot("continue");
+    // The panel in the middle with its green-bordered continue button.
+    glm::vec3 button = s.mean(492, 332, 788, 418);
+    EXPECT_GT(button.g, button.r);
+    EXPECT_GT(s.bright_share(440, 210, 840, 270), 0.05);  // "Continue the run?"
+    // The red tint over the frozen run around it.
+    glm::vec3 side = s.mean(0, 200, 300, 500);
+    EXPECT_GT(side.r, side.b);
+    keep_if_failed();
+
+    press("HUD/cdie/pass");
+    seconds(0.5);
+    Shot d = shoot("death");
+    EXPECT_GT(d.bright_share(330, 180, 950, 250), 0.05);    // "The run is over"
+    glm::vec3 coins = d.mean(400, 250, 880, 310);           // the gold coin line
+    EXPECT_GT(coins.r, coins.b);
+    EXPECT_GT(d.bright_share(380, 450, 620, 534, 150), 0.02);  // restart
+    EXPECT_GT(d.bright_share(660, 450, 900, 534, 150), 0.02);  // menu
+    keep_if_failed();
+}
+
+TEST_P(Screens, PauseMenuDimsTheRunAndListsItsThreeChoices) {
+    seconds(1);
+    game->G().first_play = false;
+    press("Menu/play");
+    seconds(2);
+    Shot before = shoot("before_pause");
+    press("HUD/pause");
+    Shot s = shoot("pause");
+    for (int item = 0; item < 3; ++item) {
+        int y = 206 + item * 103;
+        EXPECT_GT(s.bright_share(540, y + 30, 740, y + 75), 0.05) << "item " << item;
+    }
+    // Outside the menu the run is dimmed.
+    glm::vec3 a = before.mean(0, 300, 300, 500), b = s.mean(0, 300, 300, 500);
+    EXPECT_LT(b.r + b.g + b.b, (a.r + a.g + a.b) * 0.8f);
+    keep_if_failed();
+}
+
+TEST_P(Screens, ObjectsLightUpAsTheRevealAreaPassesThem) {
+    seconds(1);
+    game->G().first_play = false;
+    press("Menu/play");
+    // The coins of the opening stretch have met the reveal area by now.
+    seconds(3.5);
+    // Each coin glows on its own copy of the coin material.
+    int lit = 0;
+    game->tree().walk([&](plat::Node* n) {
+        if (n->name.rfind("coin", 0) != 0 || !n->script()) return;
+        plat::Value e;
+        if (auto* mesh = n->find_child("Mesh"); mesh && mesh->get("material/0/emission_energy", e))
+            lit += plat::as_number(e) > 0.999;
+    });
+    EXPECT_GE(lit, 2);
+    EXPECT_EQ(game->tree().resources().material("coin")->emission_energy, 0.0f);
+    Shot s = shoot("glow");
+    // Lit gold coins ahead of the cat in the middle lane.
+    long gold = 0;
+    for (int y = 150; y < 420; ++y)
+        for (int x = 560; x < 720; ++x) {
+            const unsigned char* p = &s.rgba[(size_t(y) * s.w + x) * 4];
+            gold += p[0] > 150 && p[1] > 100 && p[2] < p[1] * 0.7;
+        }
+    EXPECT_GT(gold, 30);
+    keep_if_failed();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, Screens, ::testing::Values(Param{false, "gl33"}, Param{true, "gles3"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
