@@ -101,10 +101,7 @@ void Cat::move_to_lane() {
     auto* self = static_cast<plat::Node3D*>(node);
     if (!tw) return;
     tw->remove_all(self);
-    // Positions are floats: 1 - 0.4f reads 0.60000002, which would cost a whole
-    // extra frame. Kept to the microsecond, the move lasts what the lanes say.
-    double seconds = std::fabs(double(self->position.x) - double(transvec.x)) * G().TweenspeedTime;
-    seconds = std::round(seconds * 1e6) / 1e6;
+    double seconds = std::fabs(self->position.x - transvec.x) * G().TweenspeedTime;
     tw->interpolate(self, "position", self->position, transvec, seconds, Curve::Cubic, Ease::Out);
     tw->start();
 }

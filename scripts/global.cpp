@@ -141,11 +141,15 @@ void Global::ready() {
 void Global::physics(double) {
     plat::Node* main = game_scene(*this);
     if (!main) return;
-    if (auto* label = dynamic_cast<plat::Label*>(main->find_child("FPS"))) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "FPS: %.0f", node->tree()->fps());
-        if (label->text != buf) label->text = buf;
-    }
+    auto* label = dynamic_cast<plat::Label*>(main->find_child("FPS"));
+    double fps = std::round(node->tree()->fps());
+    // The rate changes once a second; write the label only when it does
+    // (or when a fresh scene brought an empty one).
+    if (!label || (fps == shown_fps_ && !label->text.empty())) return;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "FPS: %.0f", fps);
+    label->text = buf;
+    shown_fps_ = fps;
 }
 
 void Global::reset() {

@@ -101,6 +101,7 @@ private:
     // would go (keeping it aside failed).
     bool unreadable_in_place_ = false;
     void register_fields();
+    double shown_fps_ = -1;
     void place_reveal_trigger();
 };
 

@@ -64,11 +64,11 @@ void PhysicsWorld::remove(Area* a) {
     }
 }
 
-void PhysicsWorld::gather(Slot& s) {
+void PhysicsWorld::gather(Slot& s, bool tree_paused) {
     Area* a = s.area;
     s.shapes.clear();
     s.active = false;
-    s.frozen = !a->can_process();
+    s.frozen = a->is_queued_for_deletion() || (tree_paused && !a->can_process());
     if (!a->monitoring && a->layer == 0) return;
     const glm::mat4& world = a->world_transform_at(stamp_);
     for (Shape* sh : a->shapes) {
@@ -163,13 +163,13 @@ void PhysicsWorld::send(std::uint64_t key, std::uint8_t bits, bool begin) {
     }
 }
 
-void PhysicsWorld::step() {
+void PhysicsWorld::step(bool tree_paused) {
     ++stamp_;
     order_.clear();
     for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
         Slot& s = slots_[i];
         if (!s.area) continue;
-        gather(s);
+        gather(s, tree_paused);
         if (s.active) order_.push_back(i);
     }
     std::sort(order_.begin(), order_.end(), [&](int a, int b) { return slots_[a].lo.z < slots_[b].lo.z; });

@@ -15,7 +15,8 @@ public:
     int add(Area* a);      // returns the area's slot
     void remove(Area* a);  // reports an end to every area it overlapped
     // Tests all areas and sends begin/end reports, in a deterministic order.
-    void step();
+    // `tree_paused`: when false nothing is stopped, so no area needs asking.
+    void step(bool tree_paused = true);
     size_t area_count() const { return live_; }
     // Slots overlapping `a` now (for tests and tools).
     std::vector<Area*> overlapping(const Area* a) const;
@@ -42,7 +43,7 @@ private:
         std::uint8_t told;
     };
     static bool shapes_overlap(const Slot& a, const Slot& b);
-    void gather(Slot& s);
+    void gather(Slot& s, bool tree_paused);
     void report(Area* watcher, Area* other, bool begin);
     Pair* find_pair(std::uint64_t key);
     void send(std::uint64_t key, std::uint8_t bits, bool begin);

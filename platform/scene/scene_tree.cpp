@@ -109,7 +109,7 @@ void SceneTree::physics_step() {
         Body* b = bodies_[i];
         if (b->can_process()) b->position += b->velocity * static_cast<float>(step);
     }
-    physics_->step();
+    physics_->step(paused_);
     ++physics_steps_;
 }
 

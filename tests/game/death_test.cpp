@@ -22,7 +22,9 @@ namespace {
 using game::kCountOffset;
 using Showing = plat::SimulatedAdService::Showing;
 
-constexpr int kDieAnimFrames = 42;  // the death clip calls die_anim at 0.7 s
+// The death clip calls die_anim at 0.7 s: 42 frames of it, the first being
+// the hit's own frame.
+constexpr int kDieAnimFrames = 41;
 
 class RunEnd : public GameFixture {
 protected:

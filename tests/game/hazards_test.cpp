@@ -582,30 +582,40 @@ protected:
         frames(1);
     }
     float reveal_z() { return dynamic_cast<plat::Node3D*>(node("trigger_xray"))->position.z; }
-    plat::Material* mesh_material(plat::Node* obj) {
+    // What the object's mesh draws with now (its own copy once it has glowed).
+    float glow(plat::Node* obj) {
         auto* mi = dynamic_cast<plat::MeshInstance*>(obj->find_child("Mesh"));
-        return mi ? mi->material(0).get() : nullptr;
+        auto m = mi ? mi->material(0) : nullptr;
+        EXPECT_NE(m, nullptr);
+        return m ? m->emission_energy : -1;
     }
+    // The kind's material that every object of the kind starts with.
+    plat::Material& shared(const char* name) { return *game->tree().resources().find_material(name); }
 };
 
 TEST_F(Glow, AnObstacleLightsUpWhenTheRevealAreaReachesIt) {
-    for (const char* obj : {"objects/bochka", "objects/block"}) {
-        SCOPED_TRACE(obj);
-        plat::Node3D* o = place(obj, {0, 0, 40});
-        plat::Material* m = mesh_material(o);
-        ASSERT_NE(m, nullptr);
-        m->emission_energy = 0.7f;  // whatever it held, the fade starts from 0
+    struct Case {
+        const char* object;
+        const char* material;
+    };
+    for (const Case& c : {Case{"objects/bochka", "bochka"}, Case{"objects/block", "barrier"}}) {
+        SCOPED_TRACE(c.object);
+        shared(c.material).emission_energy = 0.7f;  // whatever it held, the fade starts from 0
+        plat::Node3D* o = place(c.object, {0, 0, 40});
+        plat::Node3D* other = place(c.object, {1, 0, 40});
         o->position.z = reveal_z();
         frames(1);
-        EXPECT_NEAR(m->emission_energy, 0.0, 0.05);
+        EXPECT_NEAR(glow(o), 0.0, 0.05);
         seconds(0.25);
-        EXPECT_NEAR(m->emission_energy, 0.5, 0.05);
+        EXPECT_NEAR(glow(o), 0.5, 0.05);
         seconds(0.25);
-        EXPECT_NEAR(m->emission_energy, 1.0, 1e-4);
+        EXPECT_NEAR(glow(o), 1.0, 1e-4);
+        EXPECT_FLOAT_EQ(glow(other), 0.7f) << "only the object the area reached glows";
+        EXPECT_FLOAT_EQ(shared(c.material).emission_energy, 0.7f);
         // Without the sonar it stays lit after the area has passed.
         o->position.z = 40;
         seconds(1);
-        EXPECT_NEAR(m->emission_energy, 1.0, 1e-4);
+        EXPECT_NEAR(glow(o), 1.0, 1e-4);
     }
 }
 
@@ -614,39 +624,36 @@ TEST_F(Glow, TheSonarLightsUpToEightAndFadesOutBehindTheArea) {
     ASSERT_TRUE(G().EchoActive);
     EXPECT_FLOAT_EQ(reveal_z(), float(G().EchoLoc + 13));
     plat::Node3D* o = place("objects/bochka", {0, 0, 40});
-    plat::Material* m = mesh_material(o);
     o->position.z = reveal_z();
     frames(1);
     seconds(0.25);
-    EXPECT_NEAR(m->emission_energy, 4.0, 0.4);
+    EXPECT_NEAR(glow(o), 4.0, 0.4);
     seconds(0.25);
-    EXPECT_NEAR(m->emission_energy, 8.0, 1e-4);
+    EXPECT_NEAR(glow(o), 8.0, 1e-4);
     o->position.z = 40;
     frames(1);
     seconds(0.25);
-    EXPECT_NEAR(m->emission_energy, 4.0, 0.4);
+    EXPECT_NEAR(glow(o), 4.0, 0.4);
     seconds(0.25);
-    EXPECT_NEAR(m->emission_energy, 0.0, 1e-4);
+    EXPECT_NEAR(glow(o), 0.0, 1e-4);
 }
 
 TEST_F(Glow, APitNeverGlows) {
+    shared("pit").emission_energy = 0.25f;
     plat::Node3D* o = place("objects/pit", {0, 0, 40});
-    plat::Material* m = mesh_material(o);
-    m->emission_energy = 0.25f;
     o->position.z = reveal_z();
     seconds(1);
-    EXPECT_FLOAT_EQ(m->emission_energy, 0.25f);
+    EXPECT_FLOAT_EQ(glow(o), 0.25f);
 }
 
 TEST_F(Glow, CoinsGlowInThePresentWorldOnly) {
+    shared("coin").emission_energy = 0.25f;
     G().super = true;
     for (bool past : {false, true}) {
         plat::Node3D* coin = place("objects/coin", {0, 0, 40}, past);
-        plat::Material* m = mesh_material(coin);
-        m->emission_energy = 0.25f;
         coin->position.z = reveal_z();
         seconds(1);
-        EXPECT_FLOAT_EQ(m->emission_energy, 0.25f) << "no coin glows in the past world, past " << past;
+        EXPECT_FLOAT_EQ(glow(coin), 0.25f) << "no coin glows in the past world, past " << past;
         coin->position.z = 40;
         frames(1);
     }
@@ -655,7 +662,7 @@ TEST_F(Glow, CoinsGlowInThePresentWorldOnly) {
     present->position.z = reveal_z();
     frames(1);
     seconds(0.5);
-    EXPECT_NEAR(mesh_material(present)->emission_energy, 1.0, 1e-4);
+    EXPECT_NEAR(glow(present), 1.0, 1e-4);
 }
 
 }  // namespace
