@@ -10,3 +10,6 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCATRUN_TES
 cmake --build build-test -j "$jobs"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+# The save-file loader under libFuzzer with address and undefined-behaviour
+# checks, for a bounded number of inputs (its own clang build).
+FUZZ_SECONDS="${FUZZ_SECONDS:-60}" tests/fuzz/run.sh build-fuzz

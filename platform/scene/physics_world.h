@@ -15,7 +15,8 @@ public:
     int add(Area* a);      // returns the area's slot
     void remove(Area* a);  // reports an end to every area it overlapped
     // Tests all areas and sends begin/end reports, in a deterministic order.
-    // `tree_paused`: when false nothing is stopped, so no area needs asking.
+    // `tree_paused`: when false nothing is stopped (the tree runs and nothing
+    // is queued for removal), so no area needs asking.
     void step(bool tree_paused = true);
     size_t area_count() const { return live_; }
     // Slots overlapping `a` now (for tests and tools).

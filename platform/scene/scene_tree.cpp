@@ -109,7 +109,8 @@ void SceneTree::physics_step() {
         Body* b = bodies_[i];
         if (b->can_process()) b->position += b->velocity * static_cast<float>(step);
     }
-    physics_->step(paused_);
+    // Areas can be stopped while paused, and under a node queued for removal.
+    physics_->step(paused_ || !to_free_.empty());
     ++physics_steps_;
 }
 

@@ -80,19 +80,27 @@ TEST(SaveKill, KilledAtAnyMomentLeavesNoSaveOrAWholeOne) {
     char tmpl[] = "/tmp/catrun_kill_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string dir = tmpl;
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } cleanup{dir};
     const std::string file = dir + "/" + kFile;
 
     std::mt19937 gen(20240611);
-    const int kRounds = 150;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const int kRounds = 80;
     double last_coins = kCountOffset;
+    bool saved_before = false;  // since the folder was last emptied
     int rounds = 0, absent = 0, mid_boot = 0, mid_loop = 0;
-    for (; rounds < kRounds && std::chrono::steady_clock::now() < deadline; ++rounds) {
+    for (; rounds < kRounds; ++rounds) {
         SCOPED_TRACE("round " + std::to_string(rounds));
         // Now and then a new player: the kill may land before any save.
         if (rounds % 10 == 0) {
             for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
             last_coins = kCountOffset;
+            saved_before = false;
         }
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -103,13 +111,14 @@ TEST(SaveKill, KilledAtAnyMomentLeavesNoSaveOrAWholeOne) {
             save_until_killed(dir, fds[1]);
         }
         close(fds[1]);
+        bool booted = true;
         if (rounds % 4 == 0) {
             // Anywhere in the start: loading, the quality and sound saves.
             std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(gen)));
             ++mid_boot;
         } else {
             char c;
-            ASSERT_EQ(read(fds[0], &c, 1), 1) << "the child did not boot";
+            booted = read(fds[0], &c, 1) == 1;
             std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(gen)));
             ++mid_loop;
         }
@@ -117,19 +126,21 @@ TEST(SaveKill, KilledAtAnyMomentLeavesNoSaveOrAWholeOne) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         close(fds[0]);
+        ASSERT_TRUE(booted) << "the child did not boot, status " << status;
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the child ended by itself, status " << status;
 
         auto text = read_file(file);
         if (!text) {
             ++absent;
-            ASSERT_EQ(last_coins, kCountOffset) << "a save that existed has vanished";
+            ASSERT_FALSE(saved_before) << "a save that existed has vanished";
             continue;
         }
         ASSERT_EQ(problem(*text), "") << *text;
         double coins = nlohmann::json::parse(*text)["/root/G"]["coins"].get<double>();
         ASSERT_GE(coins, last_coins) << "the file went back to an older save";
         last_coins = coins;
+        saved_before = true;
 
         // A fresh game takes it whole: nothing kept aside, coins as saved.
         auto g = make_game(dir);
@@ -140,12 +151,9 @@ TEST(SaveKill, KilledAtAnyMomentLeavesNoSaveOrAWholeOne) {
         for (auto& e : fs::directory_iterator(dir))
             ASSERT_EQ(e.path().filename().string().find("unreadable"), std::string::npos) << e.path();
     }
-    EXPECT_GE(rounds, 30) << "too few rounds to mean anything";
     EXPECT_GT(mid_loop, 0);
     EXPECT_GT(mid_boot, 0);
     EXPECT_GT(last_coins, kCountOffset) << "no round ever saved";
-    std::error_code ec;
-    fs::remove_all(dir, ec);
     std::printf("[   INFO   ] %d rounds, %d with no save yet, %d killed while booting\n", rounds, absent, mid_boot);
 }
 

@@ -504,6 +504,7 @@ struct WrongType {
     const char* key;
     const char* value;
 };
+void PrintTo(const WrongType& c, std::ostream* os) { *os << c.key << ": " << c.value; }
 
 class SaveWrongType : public ::testing::TestWithParam<WrongType> {};
 
@@ -551,6 +552,7 @@ struct Chip {
     const char* value;
     double expect;
 };
+void PrintTo(const Chip& c, std::ostream* os) { *os << c.value << " -> " << c.expect; }
 
 class SaveChipLevel : public ::testing::TestWithParam<Chip> {};
 
@@ -632,6 +634,7 @@ struct Unreadable {
     const char* name;
     std::string bytes;
 };
+void PrintTo(const Unreadable& c, std::ostream* os) { *os << c.name; }
 
 class SaveUnreadable : public ::testing::TestWithParam<Unreadable> {};
 
@@ -736,6 +739,7 @@ struct Death {
     double score, record;
     double expect_record, expect_score;
 };
+void PrintTo(const Death& c, std::ostream* os) { *os << "score " << c.score << " record " << c.record; }
 
 class SaveRecord : public ::testing::TestWithParam<Death> {};
 

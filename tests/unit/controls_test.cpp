@@ -487,11 +487,12 @@ TEST_F(ControlsTest, PanelStylesAreSharedByNameAndOutliveTheScene) {
     EXPECT_FLOAT_EQ(drawn(other).at(0).corner_radius, 3);
     EXPECT_NE(drawn(plain).at(0).color, (Color{1, 0, 0, 1})) << "another style is another look";
 
+    card->fields["old"] = true;  // marks the panel of the scene that goes
     tree->reload_scene("main", "screen");
     tree->frame(1.0 / 60);
     auto* fresh = tree->root()->get<Panel>("main/card");
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, card);
+    EXPECT_EQ(fresh->fields.count("old"), 0u) << "a new panel, built from the template";
     EXPECT_EQ(drawn(fresh).at(0).color, (Color{1, 0, 0, 1})) << "the change outlives the scene";
 }
 

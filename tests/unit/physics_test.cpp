@@ -40,14 +40,15 @@ public:
     }
 };
 
-struct ShapeSpec {
+// One shape of an area: a box (full size) or a sphere, offset within the area.
+struct Outline {
     enum { Box, Sphere } form = Box;
     glm::vec3 size{1};
     float radius = 0.5f;
     glm::vec3 offset{0};
 };
-ShapeSpec box(glm::vec3 size = glm::vec3(1), glm::vec3 offset = glm::vec3(0)) { return {ShapeSpec::Box, size, 0, offset}; }
-ShapeSpec sphere(float r, glm::vec3 offset = glm::vec3(0)) { return {ShapeSpec::Sphere, glm::vec3(1), r, offset}; }
+Outline box(glm::vec3 size = glm::vec3(1), glm::vec3 offset = glm::vec3(0)) { return {Outline::Box, size, 0, offset}; }
+Outline sphere(float r, glm::vec3 offset = glm::vec3(0)) { return {Outline::Sphere, glm::vec3(1), r, offset}; }
 
 class PhysicsTest : public testing::Test {
 protected:
@@ -64,7 +65,7 @@ protected:
 
     // An area of one shape under `parent` (the root when null); every area
     // watches layer 1 and is on layer 1 unless told otherwise.
-    Area* area(std::string name, glm::vec3 pos, ShapeSpec spec = box(), Node* parent = nullptr,
+    Area* area(std::string name, glm::vec3 pos, Outline outline = box(), Node* parent = nullptr,
                unsigned layer = 1, unsigned mask = 1) {
         auto a = std::make_unique<Area>();
         a->name = name;
@@ -73,12 +74,12 @@ protected:
         a->mask = mask;
         auto sh = std::make_unique<Shape>();
         sh->name = "shape";
-        sh->position = spec.offset;
-        if (spec.form == ShapeSpec::Sphere) {
+        sh->position = outline.offset;
+        if (outline.form == Outline::Sphere) {
             sh->form = Shape::Form::Sphere;
-            sh->radius = spec.radius;
+            sh->radius = outline.radius;
         } else {
-            sh->size = spec.size;
+            sh->size = outline.size;
         }
         a->add_child(std::move(sh));
         a->connect("area_entered", "/root/reports", "entered", {name});
@@ -171,10 +172,10 @@ TEST_F(PhysicsTest, BodiesMoveAfterThePhysicsHooksOfTheirStep) {
 TEST_F(PhysicsTest, ShapesOverlapByTheirTrueForm) {
     struct Case {
         const char* what;
-        ShapeSpec a;
+        Outline a;
         glm::vec3 a_scale;
         glm::vec3 a_rot;
-        ShapeSpec b;
+        Outline b;
         glm::vec3 b_pos;
         bool overlap;
     };
@@ -294,6 +295,29 @@ TEST_F(PhysicsTest, RemovedAreaEndsEveryOverlapItHad) {
     EXPECT_EQ(take(), (Lines{"A - B", "C - B"})) << "the removed area itself hears nothing";
     step(2);
     EXPECT_TRUE(take().empty());
+}
+
+TEST_F(PhysicsTest, AreaUnderAQueuedNodeBeginsNothingMore) {
+    area("P", {0, 0, 0});
+    Node3D* enemy = add_node<Node3D>(tree->root(), "enemy");
+    Area* x = area("X", {5, 0, 0}, box(), enemy);
+    struct Killer : Script {
+        Node3D* enemy;
+        Area* x;
+        void physics(double) override {
+            enemy->queue_free();
+            x->position.x = 0.5f;  // moved onto P in the very step it is leaving
+        }
+    };
+    Node* k = add_node<Node>(tree->root(), "killer");
+    auto s = std::make_unique<Killer>();
+    s->enemy = enemy;
+    s->x = x;
+    k->set_script(std::move(s));
+    k->physics_processing = true;
+    step();
+    EXPECT_TRUE(take().empty()) << "no overlap begins with an area on its way out";
+    EXPECT_EQ(tree->root()->find_child("enemy"), nullptr);
 }
 
 TEST_F(PhysicsTest, AreaDestroyedOutrightStillEndsItsOverlaps) {

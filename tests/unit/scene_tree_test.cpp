@@ -791,7 +791,7 @@ TEST_F(SceneTreeTest, ConnectionsReachScriptOperationsWithBindsAppended) {
     EXPECT_FALSE(target->node->call("nothing_by_this_name"));
 }
 
-TEST_F(SceneTreeTest, HandlerThatFreesTheEmitterEndsNothingElse) {
+TEST_F(SceneTreeTest, TargetQueuedDuringAReportIsSkipped) {
     Node* emitter = node(tree->root(), "emitter");
     auto* first = add_node<RecordingNode>(tree->root(), "first");
     auto* second = add_node<RecordingNode>(tree->root(), "second");
