@@ -58,6 +58,10 @@ HUD::HUD() {
     op("_on_dooble_pressed", [this] { get_node("..")->call("ads_set_reward", {std::string("coins")}); });
     op("_on_dooble_pressed_access", [this] { _on_dooble_pressed_access(); });
     op("_on_dooble_pressed_err", [this] { _on_dooble_pressed_err(); });
+    op("_on_Scoreboost_pressed", [this] { _on_Scoreboost_pressed(); });
+    op("boost_check", [this] { boost_check(); });
+    op("hide_check", [this] { hide_check(); });
+    op("Btween_completed", [this] { Btween_completed(); });
     op("armor_pressed", [this] { armor_pressed(); });
     op("armor_cdtimer", [this] { armor_cdtimer(); });
 }
@@ -354,18 +358,72 @@ void HUD::_on_dooble_pressed_err() {
 
 // ---------- the armour ----------
 
-void HUD::bar_sweep(const char* ability) {
+void HUD::bar_sweep(const char* ability, glm::vec2 fixed) {
     auto* panel = get<plat::Control>(std::string(ability) + "/Panel");
     auto* bar = get<plat::ColorRect>(std::string(ability) + "/Panel/bar");
     auto* tw = get<plat::Interpolator>(std::string(ability) + "/Tween");
     if (!panel || !bar || !tw) return;
     tw->stop_all();
     float h = panel->size.y;
-    bar->size = {panel->size.x, h / 4};
+    // A strip passes up across the panel and leaves it at the top.
+    bar->size = fixed.x > 0 ? fixed : glm::vec2(panel->size.x, h / 4);
     bar->color = plat::hex_color("00e8ee");
     bar->blend = plat::BlendMode::Add;
     tw->interpolate(bar, "position", glm::vec2(0, h), glm::vec2(0, -h / 4), 0.6, plat::Curve::Linear, plat::Ease::In);
     tw->start();
+}
+
+// ---------- the score boost ----------
+
+void HUD::_on_Scoreboost_pressed() {
+    Global& g = G();
+    if (!Global::has_one(g.scoreboost) || g.super || g.slow || g.boost) return;
+    g.scoreboost -= 1;
+    if (plat::Node* c = cat()) c->call("armored", {true});
+    g.collidecat = false;
+    g.boost = true;
+    g.speedMax = 1000;
+    g.speed = 1000;
+    g.speedScore = 10000;
+    if (auto* t = get<plat::Timer>("Scoreboost/check_timer")) t->start(1);
+    if (auto* bar = get<plat::ColorRect>("Scoreboost/Panel/bar")) {
+        bar->color = plat::hex_color("3eff00");
+        bar->blend = plat::BlendMode::Sub;
+    }
+    if (auto* l = get<plat::Label>("Scoreboost/count")) l->text = std::to_string(Global::count(g.scoreboost));
+}
+
+void HUD::boost_check() {
+    Global& g = G();
+    if (g.score > 5000 * g.ScoreX - 3 || g.super) {
+        g.boost = false;
+        if (plat::Node* c = cat()) c->call("armored", {false});
+        g.speed = 250;
+        g.speedScore = 250;
+        g.speedMax = 500;
+        g.collidecat = true;
+        call("_on_TM_pressed", {});
+        bar_sweep("Scoreboost", {80, 20});
+        return;
+    }
+    if (auto* t = get<plat::Timer>("Scoreboost/check_timer")) t->start(1);
+    auto* panel = get<plat::Control>("Scoreboost/Panel");
+    auto* bar = get<plat::ColorRect>("Scoreboost/Panel/bar");
+    if (panel && bar) {
+        float h = panel->size.y;
+        bar->position = {0, 0};
+        bar->size = {panel->size.x, float(g.score * h / (5000 * g.ScoreX))};
+    }
+}
+
+void HUD::hide_check() {
+    Global& g = G();
+    if (!g.boost && !g.first_play) bar_sweep("Scoreboost");
+}
+
+void HUD::Btween_completed() {
+    if (auto* b = get_node("Scoreboost")) b->queue_free();
+    show("Armor", true);
 }
 
 void HUD::armor_pressed() {

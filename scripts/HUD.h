@@ -45,6 +45,12 @@ public:
     void _on_dooble_pressed_access();
     void _on_dooble_pressed_err();
 
+    // The score boost.
+    void _on_Scoreboost_pressed();
+    void boost_check();
+    void hide_check();
+    void Btween_completed();
+
     // The armour.
     void armor_pressed();
     void armor_cdtimer();
@@ -62,7 +68,7 @@ private:
     void show(const char* path, bool on);
     void leave_run(bool restart);
     bool popup_open() const;
-    void bar_sweep(const char* ability);
+    void bar_sweep(const char* ability, glm::vec2 size = {0, 0});
     bool warning_loop_ = false;
     // From the fatal hit until a continue: the run is over, so no pause menu
     // may resume it behind the death panels.

@@ -383,7 +383,8 @@ TEST_F(Run, SegmentsStandStillWhilePaused) {
 
 TEST_F(Run, TheTreeStaysBoundedOverTenMinutes) {
     start_run();
-    frames(60);
+    // Past the first seconds, when the unused boost button sweeps away.
+    frames(60 * 7);
     auto built = [&](const std::string& name) {
         auto n = game->tree().templates().instance(name);
         return count_nodes(*n);

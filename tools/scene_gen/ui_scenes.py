@@ -92,9 +92,13 @@ hud = fill("HUD",[
    ctl("TextureButton","right",[-224,-228],[196,196],anchor=[1,1],props={"images":"sprites/HUD/right.png","flat":True},
        connect=[on("button_down","_on_right_button_down"),on("button_up","release_button_tween")]),
    ability("Scoreboost","sprites/HUD/boost.png",[-128,-250],children=[
+       ctl("Panel","Panel",[0,0],[104,104],props={"style":"clear"},children=[
+           ctl("ColorRect","bar",[0,0],[104,0],props={"color":"3eff00","blend":"sub"})]),
        label("count","0",[60,-6],[48,32],fs=22,color="3eff00"),
-       ctl("Timer","hide_timer",props={"wait_time":5}),
-       ctl("Timer","check_timer",props={"wait_time":1})]),
+       ctl("Interpolator","Tween",connect=[on("tween_all_completed","Btween_completed","../..")]),
+       ctl("Timer","hide_timer",props={"wait_time":5},connect=[on("timeout","hide_check","../..")]),
+       ctl("Timer","check_timer",props={"wait_time":1},connect=[on("timeout","boost_check","../..")])],
+       connect=[on("pressed","_on_Scoreboost_pressed")]),
    ability("Armor","sprites/HUD/armor.png",[-128,-250],visible=False,children=[
        ctl("Panel","Panel",[0,0],[104,104],props={"style":"clear"},children=[
            ctl("ColorRect","bar",[0,0],[104,0],props={"color":"3eff00","blend":"sub"})]),
