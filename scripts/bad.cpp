@@ -16,30 +16,12 @@ static bool starts_with(const std::string& s, const char* p) { return s.rfind(p,
 
 Bad::Bad() {
     field("type", type);
-    field("past", past);
-    op("_on_area_entered", [this](const Args& a) {
-        if (!a.empty()) on_entered(plat::as_node(a[0]));
-        return Value{};
-    });
-    op("_on_area_exited", [this](const Args& a) {
-        if (!a.empty()) on_exited(plat::as_node(a[0]));
-        return Value{};
-    });
     op("healthdown", [this] { healthdown(); });
-    op("xr_tween", [this](const Args& a) {
-        xr_tween(a.empty() ? "" : plat::as_string(a[0]));
-        return Value{};
-    });
 }
 
 void Bad::ready() {
     if (type == "bochka")
         if (auto* n3 = node->as_3d()) n3->rotation.y = float(tree().services().random->range(0, 178));
-}
-
-void Bad::xr_tween(const std::string& stat) {
-    if (stat != "on" && stat != "off") return;
-    reveal_glow(get<plat::Interpolator>("Tween"), mesh_children_materials(node), stat == "on", Global::of(node));
 }
 
 void Bad::on_entered(plat::Node* other) {

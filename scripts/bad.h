@@ -4,21 +4,20 @@
 #include <string>
 
 #include "platform/scene/script.h"
+#include "scripts/track_object.h"
 
 namespace game {
 
-class Bad : public plat::Script {
+class Bad : public TrackObject {
 public:
     Bad();
     void ready() override;
-    void on_entered(plat::Node* other);
-    void on_exited(plat::Node* other);
+    void on_entered(plat::Node* other) override;
+    void on_exited(plat::Node* other) override;
     void hit();
     void healthdown();
-    void xr_tween(const std::string& stat);
 
     std::string type;
-    bool past = false;
 };
 
 // badcar: the hit area of a past-world car. Its hit ends the run at once.

@@ -20,24 +20,11 @@ static constexpr int kIndicatorSlot = 2;
 
 Box::Box() {
     wants_input = true;
-    field("past", past);
     field("shoped", shoped);
     field("boosted", boosted);
     field("type", type);
-    op("_on_area_entered", [this](const Args& a) {
-        if (!a.empty()) on_entered(plat::as_node(a[0]));
-        return Value{};
-    });
-    op("_on_area_exited", [this](const Args& a) {
-        if (!a.empty()) on_exited(plat::as_node(a[0]));
-        return Value{};
-    });
     op("shopset", [this](const Args& a) {
         shopset(a.empty() ? "" : plat::as_string(a[0]));
-        return Value{};
-    });
-    op("xr_tween", [this](const Args& a) {
-        xr_tween(a.empty() ? "" : plat::as_string(a[0]));
         return Value{};
     });
     op("_on_Clips_animation_finished", [this] {
@@ -61,11 +48,10 @@ void Box::set_indicator(const char* base, const char* emission) {
     }
 }
 
-void Box::xr_tween(const std::string& stat) {
-    if (stat != "on" && stat != "off") return;
+std::vector<plat::Material*> Box::glow_targets() {
     std::vector<plat::Material*> targets;
     if (plat::Material* m = glow_material(get_node("Body"), 0)) targets.push_back(m);
-    reveal_glow(get<plat::Interpolator>("Tween"), targets, stat == "on", Global::of(node));
+    return targets;
 }
 
 void Box::ready() {

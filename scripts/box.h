@@ -4,22 +4,24 @@
 // model of a lot ("shop mode").
 #include <string>
 
-#include "platform/scene/script.h"
+#include "scripts/track_object.h"
 
 namespace game {
 
-class Box : public plat::Script {
+class Box : public TrackObject {
 public:
     Box();
     void ready() override;
     void input(const plat::InputEvent& e) override;
-    void on_entered(plat::Node* other);
-    void on_exited(plat::Node* other);
+    void on_entered(plat::Node* other) override;
+    void on_exited(plat::Node* other) override;
     void shopset(const std::string& typ);
-    void xr_tween(const std::string& stat);
 
-    bool past = false, shoped = false, boosted = false;
+    bool shoped = false, boosted = false;
     std::string type;
+
+protected:
+    std::vector<plat::Material*> glow_targets() override;
 
 private:
     void set_indicator(const char* base, const char* emission);

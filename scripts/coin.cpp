@@ -1,39 +1,13 @@
 #include "scripts/coin.h"
 
-#include "platform/scene/interpolator.h"
 #include "platform/scene/node3d.h"
-#include "scripts/glow.h"
 #include "scripts/global.h"
 
 namespace game {
 
-using plat::Args;
-using plat::Value;
-
-Coin::Coin() {
-    field("past", past);
-    op("_on_area_entered", [this](const Args& a) {
-        if (!a.empty()) on_entered(plat::as_node(a[0]));
-        return Value{};
-    });
-    op("_on_area_exited", [this](const Args& a) {
-        if (!a.empty()) on_exited(plat::as_node(a[0]));
-        return Value{};
-    });
-    op("xr_tween", [this](const Args& a) {
-        xr_tween(a.empty() ? "" : plat::as_string(a[0]));
-        return Value{};
-    });
-}
-
 void Coin::physics(double) {
     // A degree per step: three times as fast in real time in slow motion.
     if (auto* n3 = node->as_3d()) n3->rotation.y = std::fmod(n3->rotation.y + 1.f, 360.f);
-}
-
-void Coin::xr_tween(const std::string& stat) {
-    if (stat != "on" && stat != "off") return;
-    reveal_glow(get<plat::Interpolator>("Tween"), mesh_children_materials(node), stat == "on", Global::of(node));
 }
 
 void Coin::on_entered(plat::Node* other) {

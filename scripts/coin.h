@@ -1,19 +1,16 @@
 #pragma once
 // coin: a coin on the track; the cat collects it for the run's coins.
-#include "platform/scene/script.h"
+#include "scripts/track_object.h"
 
 namespace game {
 
-class Coin : public plat::Script {
+class Coin : public TrackObject {
 public:
-    Coin();
     void ready() override { node->physics_processing = true; }
     void physics(double step) override;
-    void on_entered(plat::Node* other);
-    void on_exited(plat::Node* other);
-    void xr_tween(const std::string& stat);
+    void on_entered(plat::Node* other) override;
+    void on_exited(plat::Node* other) override;
 
-    bool past = false;
 };
 
 }  // namespace game

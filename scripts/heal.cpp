@@ -13,21 +13,8 @@ using plat::Args;
 using plat::Value;
 
 Heal::Heal() {
-    field("past", past);
     field("first", first);
     field("sost", sost);
-    op("_on_area_entered", [this](const Args& a) {
-        if (!a.empty()) on_entered(plat::as_node(a[0]));
-        return Value{};
-    });
-    op("_on_area_exited", [this](const Args& a) {
-        if (!a.empty()) on_exited(plat::as_node(a[0]));
-        return Value{};
-    });
-    op("xr_tween", [this](const Args& a) {
-        xr_tween(a.empty() ? "" : plat::as_string(a[0]));
-        return Value{};
-    });
 }
 
 void Heal::ready() {
@@ -49,12 +36,11 @@ void Heal::physics(double) {
     }
 }
 
-void Heal::xr_tween(const std::string& stat) {
-    if (stat != "on" && stat != "off") return;
+std::vector<plat::Material*> Heal::glow_targets() {
     std::vector<plat::Material*> targets;
     for (int slot : {0, 1})
         if (plat::Material* m = glow_material(get_node("Icosphere"), slot)) targets.push_back(m);
-    reveal_glow(get<plat::Interpolator>("Tween"), targets, stat == "on", Global::of(node));
+    return targets;
 }
 
 void Heal::on_entered(plat::Node* other) {
