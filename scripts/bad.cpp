@@ -6,6 +6,7 @@
 #include "platform/services/random.h"
 #include "scripts/glow.h"
 #include "scripts/global.h"
+#include "scripts/sfx.h"
 
 namespace game {
 
@@ -42,6 +43,7 @@ void Bad::on_exited(plat::Node* other) {
 
 void Bad::hit() {
     Global& g = Global::of(node);
+    play_sfx(node, "hit", -3);
     if (type == "pit")
         if (auto* cat = get_node("/root/main/cat")) cat->call("die", {true});
     if (!g.super) g.speed *= 0.8;

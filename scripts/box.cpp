@@ -9,6 +9,7 @@
 #include "platform/services/random.h"
 #include "scripts/glow.h"
 #include "scripts/global.h"
+#include "scripts/sfx.h"
 
 namespace game {
 
@@ -106,6 +107,7 @@ void Box::pick_up() {
     node->queue_free();
     int draw = tree().services().random->range(0, 99);
     int amount = draw < 60 ? 1 : draw < 90 ? 2 : 3;
+    play_sfx(node, "pickup");
     if (type == "metal") g.iron += amount;
     else if (type == "plastic") g.plastic += amount;
     else if (type == "rubber") g.rubber += amount;
