@@ -51,8 +51,6 @@ void BM_StepAndFrameOfBusyRun(benchmark::State& state) {
         g->G().collidecat = false;
         g->frame(1.0 / 60);  // one physics step at 60 a second, then the frame
     }
-    state.counters["budget_share_%"] = benchmark::Counter(
-        100.0 / 0.0166667, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StepAndFrameOfBusyRun)->Unit(benchmark::kMicrosecond);
 
