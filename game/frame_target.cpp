@@ -64,4 +64,16 @@ void draw_frame(Game& game, const AdOverlay& overlay, plat::Renderer& renderer) 
     renderer.render(f);
 }
 
+std::unique_ptr<Game> boot_game(const FrameTarget& target, GameOptions opts, std::ostream& err) {
+    opts.view_size = target.design_size();
+    opts.font = target.font();
+    auto game = std::make_unique<Game>(opts);
+    std::string error;
+    if (!game->boot(&error)) {
+        err << "catrun: the game did not start: " << error << '\n';
+        return nullptr;
+    }
+    return game;
+}
+
 }  // namespace game

@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+#include <ostream>
+
+#include "game/game.h"
 #include "platform/render/frame.h"
 
 namespace plat {
@@ -51,5 +54,10 @@ private:
 
 // Collects the game's frame, lays the ad panel over it and renders it.
 void draw_frame(Game& game, const AdOverlay& overlay, plat::Renderer& renderer);
+
+// Starts the game for this target: its view size and font are known
+// before anything in the scene starts. Null, with the reason on `err`, when
+// the game cannot start.
+std::unique_ptr<Game> boot_game(const FrameTarget& target, GameOptions opts, std::ostream& err);
 
 }  // namespace game

@@ -36,13 +36,9 @@ int play_window(const CliOptions& cli, std::ostream& out, std::ostream& err) {
         err << "catrun: cannot open the window: " << error << '\n';
         return 1;
     }
-    gopts.view_size = target.design_size();
-    gopts.font = target.font();
-    Game game(gopts);
-    if (!game.boot(&error)) {
-        err << "catrun: the game did not start: " << error << '\n';
-        return 1;
-    }
+    auto booted = boot_game(target, gopts, err);
+    if (!booted) return 1;
+    Game& game = *booted;
     plat::SdlApp& app = *target.app();
     app.on_background = [&game] { game.save_now(); };
 
@@ -79,13 +75,9 @@ int play_headless(const CliOptions& cli, std::ostream& out, std::ostream& err) {
     FrameTarget target;
     std::string error;
     target.open(target_config(cli, gopts), error);  // the null renderer always opens
-    gopts.view_size = target.design_size();
-    gopts.font = target.font();
-    Game game(gopts);
-    if (!game.boot(&error)) {
-        err << "catrun: the game did not start: " << error << '\n';
-        return 1;
-    }
+    auto booted = boot_game(target, gopts, err);
+    if (!booted) return 1;
+    Game& game = *booted;
     AdOverlay overlay(game.simulated_ads());
 
     g_stop = false;

@@ -337,13 +337,9 @@ int run_script_file(const CliOptions& cli, std::ostream& out, std::ostream& err)
         return 1;
     }
 
-    gopts.view_size = target.design_size();
-    gopts.font = target.font();
-    Game game(gopts);
-    if (!game.boot(&error)) {
-        err << "catrun: the game did not start: " << error << '\n';
-        return 1;
-    }
+    auto booted = boot_game(target, gopts, err);
+    if (!booted) return 1;
+    Game& game = *booted;
 
     WallClock clock;
     RunnerSetup setup;
