@@ -4,8 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCATRUN_TESTS=OFF >/dev/null
 cmake --build build --target catrun
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
 for script in tools/screenshots/*.cat; do
+  dir=$(mktemp -d)  # each script starts a new game
   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/catrun --user-data "$dir" --seed 5 --script "$script" "$@"
+  rm -rf "$dir"
 done

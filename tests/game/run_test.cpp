@@ -367,18 +367,52 @@ TEST_F(Run, TheStartSegmentLeavesAtOnceForThePastWorld) {
     EXPECT_EQ(node("loc/tonnel_old_main"), nullptr);
 }
 
-TEST_F(Run, SegmentsStandStillWhilePaused) {
+TEST_F(Run, SegmentsStandStillWhilePausedOrOutOfTheRun) {
     start_run();
     frames(5);
-    auto before = segments("loc");
+    auto z_of = [&](const char* name) {
+        for (auto& s : segments("loc"))
+            if (s.name == name) return s.z;
+        ADD_FAILURE() << "no " << name;
+        return 0.f;
+    };
+    spawn(100);  // a normal segment beside the start segment
+    const std::string normal = segments("loc").back().name;
+    float start = z_of("tonnel_old_main"), seg = z_of(normal.c_str());
     game->tree().set_pause(true);
     frames(30);
-    auto after = segments("loc");
-    ASSERT_EQ(after.size(), before.size());
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].z, before[i].z);
+    EXPECT_EQ(z_of("tonnel_old_main"), start);
+    EXPECT_EQ(z_of(normal.c_str()), seg);
     game->tree().set_pause(false);
+    G().speedMax = 260;
+    const double v = G().speed;
     frames(1);
-    EXPECT_NEAR(segments("loc")[0].z, before[0].z - 250.0 / 3600, 1e-4);
+    EXPECT_NEAR(z_of("tonnel_old_main"), start - v / 3600, 1e-4);
+    EXPECT_NEAR(z_of(normal.c_str()), seg - v / 3600, 1e-4);
+    // Out of the run the segments wait; the start segment goes while it steps.
+    start = z_of("tonnel_old_main");
+    seg = z_of(normal.c_str());
+    G().in_game = false;
+    frames(30);
+    EXPECT_EQ(z_of(normal.c_str()), seg);
+    EXPECT_NEAR(z_of("tonnel_old_main"), start - 30 * v / 3600, 1e-3);
+}
+
+TEST_F(Run, AMoverGoesItsSpeedOverTheTickRateSquaredEachStep) {
+    start_run();
+    G().speedMax = 250;
+    frames(5);
+    for (double tick : {60.0, 180.0}) {
+        SCOPED_TRACE(tick);
+        game->tree().set_tick_rate(tick);
+        auto before = segments("loc");
+        frames(1);  // 1/60 s: tick / 60 steps
+        auto after = segments("loc");
+        ASSERT_EQ(after.size(), before.size());
+        const double steps = tick / 60;
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_NEAR(after[i].z - before[i].z, -steps * 250 / (tick * tick), 1e-5) << before[i].name;
+    }
 }
 
 TEST_F(Run, TheTreeStaysBoundedOverTenMinutes) {
@@ -500,21 +534,26 @@ TEST_F(RunLanes, AStepFromPartWayTakesOnlyTheDistanceLeft) {
 }
 
 TEST_F(RunLanes, ANewStepReplacesTheMoveUnderWay) {
-    key("Left");
-    frames(29);  // half of the way in time: 1 - 0.5^3 of the lane
-    const float x = cat()->position.x;
-    EXPECT_NEAR(x, 0.875, 1e-5);
-    key("Right");
-    EXPECT_EQ(cat_script().napravlenie, 0);
-    const double seconds = x;  // back to 0 at TweenspeedTime 1
-    const int n = frames_for(seconds);
-    for (int k = 1; k < n; ++k) {
-        EXPECT_NEAR(cat()->position.x, x * (1 - cubic_out(k * kFrame / seconds)), 1e-5) << "frame " << k;
-        frames(1);
+    // Early, half way and late into a whole-lane step: the step back is
+    // shorter or longer than what was left of the first.
+    for (int after : {6, 30, 50}) {
+        SCOPED_TRACE("turned back after " + std::to_string(after) + " frames");
+        key("Left");
+        frames(after - 1);
+        const float x = cat()->position.x;
+        EXPECT_NEAR(x, cubic_out(after / 60.0), 1e-5);
+        key("Right");
+        EXPECT_EQ(cat_script().napravlenie, 0);
+        const double seconds = x;  // back to 0 at TweenspeedTime 1
+        const int n = frames_for(seconds);
+        for (int k = 1; k < n; ++k) {
+            EXPECT_NEAR(cat()->position.x, x * (1 - cubic_out(k * kFrame / seconds)), 1e-5) << "frame " << k;
+            frames(1);
+        }
+        EXPECT_EQ(cat()->position.x, 0);
+        frames(60);
+        EXPECT_EQ(cat()->position.x, 0) << "something of the first move is left";
     }
-    EXPECT_EQ(cat()->position.x, 0);
-    frames(30);
-    EXPECT_EQ(cat()->position.x, 0);  // nothing of the first move is left
 }
 
 TEST_F(RunLanes, AtAnEdgeTheLaneStaysAndTheCatIsAimedAtItAgain) {
