@@ -140,6 +140,8 @@ void HUD::input(const plat::InputEvent& e) {
         if (auto* p = get_node("pause"); p && p->is_visible_in_tree()) _on_pause_pressed();
         return;
     }
+    // A paused run is not steered: the pause menu or the death screen is up.
+    if (tree().paused()) return;
     if (e.type == T::Key) {
         // The keyboard steers in either mode, like the buttons.
         if (!g.first_control_access) return;

@@ -9,6 +9,7 @@
 #include "platform/scene/scene_tree.h"
 #include "platform/services/random.h"
 #include "scripts/global.h"
+#include "scripts/sfx.h"
 
 namespace game {
 
@@ -86,7 +87,10 @@ void Cat::step(int dir) {
     int lane = napravlenie;
     int edge = most ? 2 : 1;
     int next = lane + dir;
-    if (next >= -edge && next <= edge) napravlenie = next;
+    if (next >= -edge && next <= edge) {
+        napravlenie = next;
+        play_sfx(node, "swoosh", -12);
+    }
     // At an edge too: the cat goes back to the lane its index names.
     transvec = {float(napravlenie), 0, 0};
     move_to_lane();
@@ -119,6 +123,7 @@ void Cat::follow_camera(bool after_left_step) {
 // ---------- jump ----------
 
 void Cat::start_jump() {
+    play_sfx(node, "jump", -9);
     jump_step = 1;
     jumpT();
 }

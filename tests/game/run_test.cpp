@@ -10,7 +10,6 @@
 #include "tests/game/game_fixture.h"
 
 #include <cmath>
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
