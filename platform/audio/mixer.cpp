@@ -40,7 +40,7 @@ bool Mixer::open_device() {
     want.samples = 1024;
     want.callback = &Mixer::callback;
     want.userdata = this;
-    // No obtained spec: SDL converts to exactly this format for us.
+    // No obtained format: SDL converts to exactly this one for us.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (!device_) {
         if (inited_audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -64,13 +64,13 @@ void Mixer::callback(void* self, unsigned char* stream, int len) {
 }
 
 bool Mixer::load(const std::string& name, const std::string& wav_path) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(wav_path.c_str(), &spec, &buf, &len)) return false;
+    if (!SDL_LoadWAV(wav_path.c_str(), &wav, &buf, &len)) return false;
 
     SDL_AudioCVT cvt{};
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, kRate);
+    int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 2, kRate);
     if (built < 0) {
         SDL_FreeWAV(buf);
         return false;

@@ -465,9 +465,9 @@ private:
 
 }  // namespace
 
-std::shared_ptr<Mesh> build_mesh(const json& spec) {
+std::shared_ptr<Mesh> build_mesh(const json& desc) {
     Assembler as;
-    as.node(spec, glm::mat4(1), 0, glm::vec2(1), 0);
+    as.node(desc, glm::mat4(1), 0, glm::vec2(1), 0);
     auto mesh = std::make_shared<Mesh>();
     int slots = as.surfaces.empty() ? 0 : as.surfaces.rbegin()->first + 1;
     mesh->surfaces.resize(slots);
@@ -482,10 +482,10 @@ std::shared_ptr<Mesh> build_mesh(const json& spec) {
     return mesh;
 }
 
-std::shared_ptr<Mesh> mesh_from_spec(ResourceLibrary& lib, const json& spec) {
-    std::string key = spec.dump();
+std::shared_ptr<Mesh> mesh_from_description(ResourceLibrary& lib, const json& desc) {
+    std::string key = desc.dump();
     if (auto m = lib.mesh(key)) return m;
-    auto m = build_mesh(spec);
+    auto m = build_mesh(desc);
     lib.put_mesh(key, m);
     return m;
 }

@@ -33,9 +33,9 @@
 
 namespace plat {
 
-std::shared_ptr<Mesh> build_mesh(const nlohmann::json& spec);  // never null
+std::shared_ptr<Mesh> build_mesh(const nlohmann::json& desc);  // never null
 
-// Builds once per distinct description; the library keeps it under spec.dump().
-std::shared_ptr<Mesh> mesh_from_spec(ResourceLibrary& lib, const nlohmann::json& spec);
+// Builds once per distinct description; the library keeps it under desc.dump().
+std::shared_ptr<Mesh> mesh_from_description(ResourceLibrary& lib, const nlohmann::json& desc);
 
 }  // namespace plat

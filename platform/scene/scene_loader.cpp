@@ -166,7 +166,7 @@ void TemplateLibrary::apply_prop(Node* n, const std::string& key, const json& v)
     if (auto* mi = dynamic_cast<MeshInstance*>(n); mi && resources_) {
         if (key == "mesh") {
             if (v.is_string()) mi->mesh = resources_->mesh(v.get<std::string>());
-            else if (v.is_object()) mi->mesh = mesh_from_spec(*resources_, v);
+            else if (v.is_object()) mi->mesh = mesh_from_description(*resources_, v);
             return;
         }
         if (key == "materials" && v.is_array()) {

@@ -84,10 +84,10 @@ TEST_P(GlRender, ContextAndShadersFromTheAssetFolder) {
     // Every variant a material can ask for compiles on this path.
     Material m;
     for (bool vl : {false, true})
-        for (bool spec : {false, true})
+        for (bool specular : {false, true})
             for (auto diffuse : {plat::DiffuseModel::Burley, plat::DiffuseModel::Lambert}) {
-                m.vertex_lighting = vl, m.specular = spec, m.diffuse = diffuse;
-                EXPECT_TRUE(gl().prepare(m)) << vl << spec << int(diffuse);
+                m.vertex_lighting = vl, m.specular = specular, m.diffuse = diffuse;
+                EXPECT_TRUE(gl().prepare(m)) << vl << specular << int(diffuse);
             }
     m.unshaded = true;
     EXPECT_TRUE(gl().prepare(m));

@@ -156,7 +156,7 @@ TEST(MeshBuilderPrimitives, ClosedShapesFaceOutward) {
 
 TEST(MeshBuilderPrimitives, SizesMatchTheDescription) {
     struct Case {
-        const char* spec;
+        const char* desc;
         glm::vec3 min, max;
     } cases[] = {
         {R"({"prim": "cylinder", "radius": 0.5, "height": 2})", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
@@ -170,8 +170,8 @@ TEST(MeshBuilderPrimitives, SizesMatchTheDescription) {
         {R"({"prim": "box", "scale": 3})", {-1.5f, -1.5f, -1.5f}, {1.5f, 1.5f, 1.5f}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
-        auto m = build_mesh(json::parse(c.spec));
+        SCOPED_TRACE(c.desc);
+        auto m = build_mesh(json::parse(c.desc));
         expect_vec(m->aabb_min, c.min, 2e-3f);
         expect_vec(m->aabb_max, c.max, 2e-3f);
     }
@@ -179,11 +179,11 @@ TEST(MeshBuilderPrimitives, SizesMatchTheDescription) {
 
 TEST(MeshBuilderArch, InsideNormalsFaceTheAxisAndUvsTileInMetres) {
     const float wall = 1.5f, radius = 2.5f, length = 12;
-    auto spec = json::parse(R"({"prim": "arch", "radius": 2.5, "wall": 1.5, "length": 12, "segments": 16})");
-    spec["inside"] = true;
-    auto in = build_mesh(spec);
-    spec["inside"] = false;
-    auto out = build_mesh(spec);
+    auto desc = json::parse(R"({"prim": "arch", "radius": 2.5, "wall": 1.5, "length": 12, "segments": 16})");
+    desc["inside"] = true;
+    auto in = build_mesh(desc);
+    desc["inside"] = false;
+    auto out = build_mesh(desc);
     ASSERT_EQ(in->vertices.size(), out->vertices.size());
     for (std::size_t i = 0; i < in->vertices.size(); ++i) {
         const Vertex& v = in->vertices[i];
@@ -294,7 +294,7 @@ TEST(MeshBuilderTube, FollowsThePointsWithMetreUvs) {
 
 TEST(MeshBuilderRobustness, MalformedSpecsBuildWhatTheyCanWithoutThrowing) {
     struct Case {
-        const char* spec;
+        const char* desc;
         std::size_t min_triangles;
     } cases[] = {
         {"null", 0},
@@ -325,9 +325,9 @@ TEST(MeshBuilderRobustness, MalformedSpecsBuildWhatTheyCanWithoutThrowing) {
         {R"({"prim": "disc", "inner_radius": 5, "radius": 1})", 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.desc);
         std::shared_ptr<Mesh> m;
-        ASSERT_NO_THROW(m = build_mesh(json::parse(c.spec)));
+        ASSERT_NO_THROW(m = build_mesh(json::parse(c.desc)));
         ASSERT_NE(m, nullptr);
         EXPECT_TRUE(indices_valid(*m));
         EXPECT_GE(triangles(*m), c.min_triangles);
@@ -351,9 +351,9 @@ TEST(MeshBuilderCache, SameDescriptionSharesOneMesh) {
     json a = json::parse(R"({"prim": "box", "size": [1, 2, 3]})");
     json b = json::parse(R"({"size": [1, 2, 3], "prim": "box"})");  // same object, other key order
     json c = json::parse(R"({"prim": "box", "size": [1, 2, 4]})");
-    auto ma = mesh_from_spec(lib, a);
-    EXPECT_EQ(mesh_from_spec(lib, b), ma);
-    EXPECT_NE(mesh_from_spec(lib, c), ma);
+    auto ma = mesh_from_description(lib, a);
+    EXPECT_EQ(mesh_from_description(lib, b), ma);
+    EXPECT_NE(mesh_from_description(lib, c), ma);
     EXPECT_EQ(lib.mesh(a.dump()), ma);
 }
 

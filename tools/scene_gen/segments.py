@@ -36,8 +36,8 @@ def object_area(script, shape, meshes, fields, extra=None):
     return n
 
 
-def mesh(name, spec, mats):
-    return {"name": name, "type": "MeshInstance", "props": {"mesh": spec, "materials": mats}}
+def mesh(name, desc, mats):
+    return {"name": name, "type": "MeshInstance", "props": {"mesh": desc, "materials": mats}}
 
 
 def objects():
@@ -138,6 +138,9 @@ def segment(name, layout, past, shell, script="movement", fdist=40):
         counts[kind] = counts.get(kind, 0) + 1
         node = {"instance": "objects/" + kind, "name": "box" if kind == "box" else f"{kind}{counts[kind]}",
                 "props": {"position": [lane, y, z]}}
+        if kind == "coin":
+            # Coins of a line spin out of step, so they never all turn edge-on at once.
+            node["props"]["rotation"] = [0, (counts[kind] * 47) % 360, 0]
         if kind == "box" and name == "tonnel_old_main_boxes":
             node["fields"] = {"boosted": True, "type": BOOSTED_TYPES[boosted % len(BOOSTED_TYPES)]}
             boosted += 1
