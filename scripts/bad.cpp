@@ -79,32 +79,4 @@ void Bad::healthdown() {
     if (hud) hud->call("died");
 }
 
-BadCar::BadCar() {
-    field("past", past);
-    op("_on_area_entered", [this](const Args& a) {
-        if (!a.empty()) on_entered(plat::as_node(a[0]));
-        return Value{};
-    });
-    op("_on_area_exited", [](const Args&) { return Value{}; });
-    op("healthdown", [this] { healthdown(); });
-}
-
-void BadCar::on_entered(plat::Node* other) {
-    Global& g = Global::of(node);
-    if (!other || other->name != "cat" || !g.collidecat || !g.super) return;
-    if (g.speed < g.speedMin) g.speed = g.speedMin;
-    healthdown();
-}
-
-void BadCar::healthdown() {
-    Global& g = Global::of(node);
-    g.save_main();
-    g.chance = false;
-    tree().set_pause(true);
-    plat::Node* main = get_node("/root/main");
-    if (!main) return;
-    if (auto* hud = main->find_child("HUD")) hud->call("died");
-    if (auto* cat = main->find_child("cat")) cat->call("die", {false});
-}
-
 }  // namespace game

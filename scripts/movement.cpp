@@ -6,7 +6,7 @@
 
 namespace game {
 
-static void move_along_tunnel(plat::Node* node, double speed, double step, bool moving) {
+void move_along_tunnel(plat::Node* node, double speed, double step, bool moving) {
     auto* body = static_cast<plat::Body*>(node);
     body->velocity = moving ? glm::vec3(0, 0, float(-speed * step)) : glm::vec3(0);
 }
@@ -43,22 +43,6 @@ void Movement::on_detect(plat::Node* other) {
     if (!other || other->name != "trigger" || past) return;
     auto* body = static_cast<plat::Body*>(node);
     if (plat::Node* main = get_node("/root/main")) main->call("spawn", {double(body->position.z) + Fdist});
-}
-
-MovementStart::MovementStart() {
-    op("_on_detect_area_entered", [this](const plat::Args&) {
-        auto* body = static_cast<plat::Body*>(node);
-        if (plat::Node* main = get_node("/root/main")) main->call("spawn", {double(body->position.z) + 80});
-        return plat::Value{};
-    });
-}
-
-void MovementStart::physics(double step) {
-    Global& g = Global::of(node);
-    move_along_tunnel(node, g.speed, step, !tree().paused());
-    auto* body = static_cast<plat::Body*>(node);
-    float z = body->position.z + body->velocity.z * static_cast<float>(step);
-    if (z < -69 || g.super) node->queue_free();
 }
 
 }  // namespace game

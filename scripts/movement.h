@@ -17,11 +17,7 @@ public:
     bool past = false;
 };
 
-// movement_startD: the mover of the start segment, which begins the chain.
-class MovementStart : public plat::Script {
-public:
-    MovementStart();
-    void physics(double step) override;
-};
+// A segment's velocity for this step: along -z at `speed`, or none.
+void move_along_tunnel(plat::Node* segment, double speed, double step, bool moving);
 
 }  // namespace game

@@ -10,11 +10,13 @@
 #include "scripts/global.h"
 #include "scripts/PlusItem.h"
 #include "scripts/bad.h"
+#include "scripts/badcar.h"
 #include "scripts/box.h"
 #include "scripts/coin.h"
 #include "scripts/heal.h"
 #include "scripts/main.h"
 #include "scripts/movement_first.h"
+#include "scripts/movement_startD.h"
 #include "scripts/movement.h"
 #include "scripts/singletone.h"
 
