@@ -35,13 +35,9 @@ Box::Box() {
 }
 
 void Box::set_indicator(const char* base, const char* emission) {
-    plat::Node* body = get_node("Body");
-    auto* mi = dynamic_cast<plat::MeshInstance*>(body);
-    if (!mi) return;
     // Each box owns its indicator, so boxes of different types show side by side.
-    plat::Material* m = own_indicator_ ? mi->material(kIndicatorSlot).get() : own_material(body, kIndicatorSlot);
+    plat::Material* m = own_material(get_node("Body"), kIndicatorSlot);
     if (!m) return;
-    own_indicator_ = true;
     m->albedo = plat::hex_color(base);
     if (emission) {
         m->emission = plat::hex_color(emission);
@@ -51,7 +47,7 @@ void Box::set_indicator(const char* base, const char* emission) {
 
 std::vector<plat::Material*> Box::glow_targets() {
     std::vector<plat::Material*> targets;
-    if (plat::Material* m = glow_material(get_node("Body"), 0)) targets.push_back(m);
+    if (plat::Material* m = own_material(get_node("Body"), 0)) targets.push_back(m);
     return targets;
 }
 

@@ -26,7 +26,6 @@ protected:
 private:
     void set_indicator(const char* base, const char* emission);
     void pick_up();
-    bool own_indicator_ = false;
 };
 
 }  // namespace game

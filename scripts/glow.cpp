@@ -17,34 +17,24 @@ void reveal_glow(plat::Interpolator* tween, const std::vector<plat::Material*>& 
     tween->start();
 }
 
-plat::Material* glow_material(plat::Node* mesh, int slot) {
+plat::Material* own_material(plat::Node* mesh, int slot) {
     auto* mi = dynamic_cast<plat::MeshInstance*>(mesh);
     if (!mi || !mi->tree()) return nullptr;
     auto m = mi->material(slot);
     if (!m) return nullptr;
-    // Still the kind's shared material: take a copy of it as it is now, with
-    // the quality preset in force, so this object glows on its own.
-    if (mi->tree()->resources().find_material(m->name) == m) return own_material(mesh, slot);
-    return m.get();
+    if (mi->tree()->resources().find_material(m->name) != m) return m.get();  // a copy already
+    auto copy = std::make_shared<plat::Material>(*m);
+    mi->materials[slot] = copy;
+    return copy.get();
 }
 
 std::vector<plat::Material*> mesh_children_materials(const plat::Node* object) {
     std::vector<plat::Material*> out;
     for (auto& c : object->children()) {
         if (c->name.rfind("Mesh", 0) != 0) continue;
-        if (plat::Material* m = glow_material(c.get(), 0)) out.push_back(m);
+        if (plat::Material* m = own_material(c.get(), 0)) out.push_back(m);
     }
     return out;
-}
-
-plat::Material* own_material(plat::Node* mesh, int slot) {
-    auto* mi = dynamic_cast<plat::MeshInstance*>(mesh);
-    if (!mi || slot < 0) return nullptr;
-    if (int(mi->materials.size()) <= slot) mi->materials.resize(slot + 1);
-    auto copy = mi->materials[slot] ? std::make_shared<plat::Material>(*mi->materials[slot])
-                                    : std::make_shared<plat::Material>();
-    mi->materials[slot] = copy;
-    return copy.get();
 }
 
 }  // namespace game

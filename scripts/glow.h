@@ -20,14 +20,12 @@ class Global;
 void reveal_glow(plat::Interpolator* tween, const std::vector<plat::Material*>& targets, bool on,
                  const Global& g);
 
-// The glow target of a mesh's slot: the object's own copy of the kind's
-// material, made at the first glow (presets only change in the menu).
-plat::Material* glow_material(plat::Node* mesh, int slot);
+// The object's own copy of the material in a mesh's slot, made the first
+// time it is asked for from the kind's shared material as it is then (with
+// the quality preset in force: presets only change in the menu).
+plat::Material* own_material(plat::Node* mesh, int slot);
 
 // The glow targets of every direct child whose name begins with "Mesh" (slot 0).
 std::vector<plat::Material*> mesh_children_materials(const plat::Node* object);
-
-// A copy of a mesh child's material in `slot`, owned by that mesh alone.
-plat::Material* own_material(plat::Node* mesh, int slot);
 
 }  // namespace game

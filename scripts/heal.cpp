@@ -39,7 +39,7 @@ void Heal::physics(double) {
 std::vector<plat::Material*> Heal::glow_targets() {
     std::vector<plat::Material*> targets;
     for (int slot : {0, 1})
-        if (plat::Material* m = glow_material(get_node("Icosphere"), slot)) targets.push_back(m);
+        if (plat::Material* m = own_material(get_node("Icosphere"), slot)) targets.push_back(m);
     return targets;
 }
 

@@ -147,24 +147,25 @@ void Main::physics(double step) {
     // The body moves right after this hook: count the distance it will have run.
     float z = mover->position.z + mover->velocity.z * static_cast<float>(step);
     g.score = std::floor(z) * g.ScoreX;
-    if (auto* label = get<plat::Label>("HUD/score/Label"))
+    // The text changes only with the score: rebuild it only then.
+    if (g.score == shown_score_) return;
+    if (auto* label = get<plat::Label>("HUD/score/Label")) {
         label->text = tree().services().translate("_score") + plat::as_string(Value(g.score));
+        shown_score_ = g.score;
+    }
 }
 
 void Main::spawn(double place) {
     Global& g = G();
     plat::Random& rnd = *tree().services().random;
-    auto build = [&](const std::string& tmpl, const char* container, double z) {
+    // Builds a segment at `place`, moved on by its own Bdist unless `offset` is given.
+    auto build = [&](const std::string& tmpl, const char* container, std::optional<double> offset = {}) {
         auto seg = tree().templates().instance("segments/" + tmpl);
         plat::Node* parent = get_node(container);
         if (!seg || !parent) return;
-        if (auto* n3 = dynamic_cast<plat::Node3D*>(seg.get())) n3->position = {0, 0, float(z)};
+        double z = place + (offset ? *offset : plat::as_number(seg->field("Bdist", 0.0)));
+        if (auto* n3 = seg->as_3d()) n3->position = {0, 0, float(z)};
         parent->add_child(std::move(seg));
-    };
-    auto bdist = [&](const std::string& tmpl) {
-        const auto* data = tree().templates().data("segments/" + tmpl);
-        if (!data || !data->contains("fields")) return 0.0;
-        return (*data)["fields"].value("Bdist", 0.0);
     };
     if (g.boost) {
         int r = rnd.range(0, 99);
@@ -172,8 +173,9 @@ void Main::spawn(double place) {
                               : r <= 60 ? "tonnel_old_main_coincenter"
                               : r < 90  ? "tonnel_old_main_coinright"
                                         : "tonnel_old_main_boxes";
-        build(pattern, "loc", place + 30);
-        build("tonnel_new_main_boost", "loc_pass", place + 30);
+        // A fixed 30 in place of the patterns' own Bdist.
+        build(pattern, "loc", 30.0);
+        build("tonnel_new_main_boost", "loc_pass", 30.0);
         return;
     }
     g.speed += 10;
@@ -181,8 +183,8 @@ void Main::spawn(double place) {
     g.speedScore = g.speed;
     int r = rnd.range(0, many - 1);
     std::string present = g.first_play ? "POFirst" : kNormalSegments[std::clamp(r, 0, many - 1)];
-    build(present, "loc", place + bdist(present));
-    build("PN1_tonnel_new", "loc_pass", place + bdist("PN1_tonnel_new"));
+    build(present, "loc");
+    build("PN1_tonnel_new", "loc_pass");
 }
 
 // ---------- the last chance ----------

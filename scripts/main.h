@@ -2,6 +2,7 @@
 // main: the root of the game scene. Resets the world's look at every scene
 // start, starts a run (play_hud), counts the score, builds the tunnel
 // segments, applies the graphics presets and bridges to the ad service.
+#include <optional>
 #include <string>
 
 #include "platform/scene/script.h"
@@ -65,6 +66,7 @@ private:
     plat::Environment& env() const;
     void connect_ads();
     void on_reward();
+    double shown_score_ = -1;  // the score the HUD's label shows
 };
 
 }  // namespace game

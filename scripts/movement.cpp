@@ -21,28 +21,37 @@ Movement::Movement() {
     });
 }
 
-void Movement::ready() {
-    node->physics_processing = true;
-    plat::Node* objects = node->find_child("objects");
+void remove_when_behind(plat::Node* segment, double step, double fdist) {
+    auto* body = static_cast<plat::Body*>(segment);
+    // Judged on where the body will be once this step has moved it.
+    float z = body->position.z + body->velocity.z * static_cast<float>(step);
+    if (z < -5 - fdist) segment->queue_free();
+}
+
+void give_objects_world(plat::Node* segment, bool past) {
+    plat::Node* objects = segment->find_child("objects");
     if (!objects) return;
-    // Objects take the segment's world, except cars that keep their own.
     for (auto& child : objects->children())
         if (child->name.rfind("Chevelle", 0) != 0) child->set("past", past);
+}
+
+void ask_for_next(plat::Node* segment, const plat::Node* other, double fdist, bool past) {
+    if (!other || other->name != "trigger" || past) return;
+    auto* body = static_cast<plat::Body*>(segment);
+    if (plat::Node* main = segment->get_node("/root/main")) main->call("spawn", {double(body->position.z) + fdist});
+}
+
+void Movement::ready() {
+    node->physics_processing = true;
+    give_objects_world(node, past);
 }
 
 void Movement::physics(double step) {
     Global& g = Global::of(node);
     move_along_tunnel(node, g.speed, step, g.in_game && !tree().paused());
-    auto* body = static_cast<plat::Body*>(node);
-    // Judged on where the body will be once this step has moved it.
-    float z = body->position.z + body->velocity.z * static_cast<float>(step);
-    if (z < -5 - Fdist) node->queue_free();
+    remove_when_behind(node, step, Fdist);
 }
 
-void Movement::on_detect(plat::Node* other) {
-    if (!other || other->name != "trigger" || past) return;
-    auto* body = static_cast<plat::Body*>(node);
-    if (plat::Node* main = get_node("/root/main")) main->call("spawn", {double(body->position.z) + Fdist});
-}
+void Movement::on_detect(plat::Node* other) { ask_for_next(node, other, Fdist, past); }
 
 }  // namespace game

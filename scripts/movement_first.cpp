@@ -6,6 +6,7 @@
 #include "platform/scene/interpolator.h"
 #include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
+#include "scripts/movement.h"
 
 namespace game {
 
@@ -58,30 +59,19 @@ void MovementFirst::ready() {
         scores->anchor = {1, 0};
         scores->position.x = -370;
     }
-    if (plat::Node* objects = node->find_child("objects"))
-        for (auto& child : objects->children())
-            if (child->name.rfind("Chevelle", 0) != 0) {
-                Value v;
-                if (child->get("past", v)) child->set("past", past);
-            }
+    give_objects_world(node, past);
 }
 
 void MovementFirst::physics(double step) {
     Global& g = G();
-    auto* body = static_cast<plat::Body*>(node);
-    bool moving = g.in_game && !tree().paused();
-    body->velocity = moving ? glm::vec3(0, 0, float(-speed * step)) : glm::vec3(0);
-    float z = body->position.z + body->velocity.z * static_cast<float>(step);
-    if (z < -5 - Fdist) node->queue_free();
+    // At its own speed, so that a lesson can hold it.
+    move_along_tunnel(node, speed, step, g.in_game && !tree().paused());
+    remove_when_behind(node, step, Fdist);
     // The score stands still while a lesson holds the run.
     g.speedScore = speed;
 }
 
-void MovementFirst::on_detect(plat::Node* other) {
-    if (!other || other->name != "trigger" || past) return;
-    auto* body = static_cast<plat::Body*>(node);
-    if (plat::Node* main = get_node("/root/main")) main->call("spawn", {double(body->position.z) + Fdist});
-}
+void MovementFirst::on_detect(plat::Node* other) { ask_for_next(node, other, Fdist, past); }
 
 void MovementFirst::play(const std::string& clip, bool backwards) {
     if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play(clip, backwards);

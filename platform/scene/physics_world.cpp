@@ -196,12 +196,10 @@ void PhysicsWorld::step(bool tree_paused) {
         const Slot& b = slots_[key_second(k)];
         return (watches(a.area, b.area) ? 1 : 0) | (watches(b.area, a.area) ? 2 : 0);
     };
-    struct Change {
-        std::uint64_t key;
-        std::uint8_t ends, begins;
-    };
-    std::vector<Change> changes;
-    std::vector<Pair> merged;
+    std::vector<Change>& changes = changes_;
+    std::vector<Pair>& merged = merged_;
+    changes.clear();
+    merged.clear();
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < next_pairs_.size()) {
         std::uint64_t k;

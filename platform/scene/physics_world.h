@@ -54,6 +54,13 @@ private:
     std::vector<int> order_;                 // slots sorted by lo.z
     std::vector<Pair> pairs_;                // sorted by key: what the areas have been told
     std::vector<std::uint64_t> next_pairs_;
+    // Buffers of one step, kept so that a step allocates nothing.
+    struct Change {
+        std::uint64_t key;
+        std::uint8_t ends, begins;
+    };
+    std::vector<Change> changes_;
+    std::vector<Pair> merged_;
     std::uint32_t serial_ = 0;
     unsigned long stamp_ = 0;  // one per step, for the transforms' cache
     size_t live_ = 0;

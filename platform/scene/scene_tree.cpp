@@ -14,12 +14,23 @@
 
 namespace plat {
 
-// Registers a list copy for the length of one hook pass.
+// Registers a list copy for the length of one hook pass. The copies' buffers
+// are reused from pass to pass, so a step allocates nothing.
 struct Pass {
     SceneTree& tree;
     std::vector<Node*> nodes;
-    Pass(SceneTree& t, const std::vector<Node*>& from) : tree(t), nodes(from) { tree.passes_.push_back(&nodes); }
-    ~Pass() { tree.passes_.erase(std::find(tree.passes_.begin(), tree.passes_.end(), &nodes)); }
+    Pass(SceneTree& t, const std::vector<Node*>& from) : tree(t) {
+        if (!tree.spare_passes_.empty()) {
+            nodes = std::move(tree.spare_passes_.back());
+            tree.spare_passes_.pop_back();
+        }
+        nodes.assign(from.begin(), from.end());
+        tree.passes_.push_back(&nodes);
+    }
+    ~Pass() {
+        tree.passes_.erase(std::find(tree.passes_.begin(), tree.passes_.end(), &nodes));
+        tree.spare_passes_.push_back(std::move(nodes));
+    }
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
 };
@@ -47,6 +58,7 @@ void SceneTree::node_entered(Node* n) {
     n->tree_order = ++order_counter_;
     lists_dirty_ = true;
     if (auto* ip = dynamic_cast<Interpolator*>(n)) interpolators_.push_back(ip);
+    if (auto* c = dynamic_cast<Camera*>(n)) cameras_.push_back(c);
 }
 
 void SceneTree::node_exited(Node* n) {
@@ -56,6 +68,7 @@ void SceneTree::node_exited(Node* n) {
     if (n->is_queued_for_deletion()) to_free_.erase(std::remove(to_free_.begin(), to_free_.end(), n), to_free_.end());
     // A node that leaves is no longer animated by anyone.
     interpolators_.erase(std::remove(interpolators_.begin(), interpolators_.end(), n), interpolators_.end());
+    cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), n), cameras_.end());
     for (Interpolator* ip : interpolators_) ip->forget(n);
     captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
                                    [n](const Capture& c) { return c.control == n; }),
@@ -81,12 +94,8 @@ void SceneTree::rebuild_lists() {
     scripted_.clear();
     advancers_.clear();
     controls_.clear();
-    input_list_.clear();
     walk([&](Node* n) {
-        if (n->script()) {
-            scripted_.push_back(n);
-            if (n->script()->wants_input) input_list_.push_back(n);
-        }
+        if (n->script()) scripted_.push_back(n);
         if (n->advances()) advancers_.push_back(n);
         if (auto* c = dynamic_cast<Control*>(n)) controls_.push_back(c);
     });
@@ -223,12 +232,9 @@ Control* SceneTree::control_at(glm::vec2 pos) const {
 }
 
 Camera* SceneTree::camera() const {
-    Camera* found = nullptr;
-    walk([&](Node* n) {
-        if (found) return;
-        if (auto* c = dynamic_cast<Camera*>(n); c && c->current) found = c;
-    });
-    return found;
+    for (Camera* c : cameras_)
+        if (c->current) return c;
+    return nullptr;
 }
 
 Area* SceneTree::pick_area(glm::vec2 pos) const {

@@ -125,10 +125,11 @@ private:
     std::vector<class Interpolator*> interpolators_;  // kept exact, not rebuilt lazily
     bool lists_dirty_ = true;
     void rebuild_lists();
-    std::vector<Node*> physics_list_, process_list_, input_list_;
     // Copies being walked by a hook pass; a node that leaves meanwhile is
     // blanked out of them, so nothing touches it after it is gone.
     std::vector<std::vector<Node*>*> passes_;
+    std::vector<std::vector<Node*>> spare_passes_;
+    std::vector<Camera*> cameras_;  // in the order they entered
     friend struct Pass;
 
     // Finger capture: a control that took a touch gets its release.
