@@ -1,8 +1,16 @@
 #pragma once
-// HUD: the in-run overlay. Turns taps and swipes into the cat's lane steps
-// and jumps, shows the score and the run's coins, and resets the per-run
-// values of G each time a scene starts.
+// HUD: the in-run overlay. Wires its concerns to the scene: the controls
+// (steering and the run's labels), the abilities (score boost, armour) and
+// the end of a run (pause, the last chance's warning, death, continue). Every
+// operation the scene, its clips or other objects call by name is registered
+// here and handed to the part that owns it. The overlay keeps running while
+// the tree is paused (pause menu, countdown, death panels).
+#include <string_view>
+
 #include "platform/scene/script.h"
+#include "scripts/HUD_abilities.h"
+#include "scripts/HUD_controls.h"
+#include "scripts/HUD_run_end.h"
 
 namespace game {
 
@@ -11,68 +19,20 @@ class Global;
 class HUD : public plat::Script {
 public:
     HUD();
+    // Each scene start: resets the per-run values of G and the overlay.
     void ready() override;
-    void input(const plat::InputEvent& e) override;
+    // Raw drags, releases and keys no control took.
+    void input(const plat::InputEvent& e) override { controls.input(e); }
 
-    // Controls.
-    void left_down();
-    void right_down();
-    void release_button_tween();
-    void Jump_pressed();
-    void set_control();
-    void hud_first();
-    void hud_nofirst();
-    void to_cat_anim_first(bool on);
-    void flick();
-    void coin_up();
-    void start_hide();
+    HudControls controls{*this};
+    HudAbilities abilities{*this};
+    HudRunEnd run_end{*this};
 
-    // Pause, countdown and leaving the run.
-    void _on_pause_pressed();
-    void _on_pausemenu_id_pressed(int id);
-    void continue_run();
-    void _on_restart_pressed();
-    void _on_menu_pressed();
-
-    // The last chance's warning loop and the death sequence.
-    void chance();
-    void on_clip_finished(const std::string& name);
-    void died();
-    void die_anim();
-    void _on_continue_pressed_access();
-    void _on_continue_pressed_err();
-    void _on_pass_pressed();
-    void _on_dooble_pressed_access();
-    void _on_dooble_pressed_err();
-
-    // The score boost.
-    void _on_Scoreboost_pressed();
-    void boost_check();
-    void hide_check();
-    void Btween_completed();
-
-    // The armour.
-    void armor_pressed();
-    void armor_cdtimer();
-
-    int cat_napr = 0;
-    bool jumped_swipe = false;
-    bool input_swipe_stage = true;
-    int time = 3;
-    bool contin = false;
-    bool armor_cd = false;
-
-private:
+    // Shared by the parts.
     Global& G() const;
     plat::Node* cat() const { return get_node("../cat"); }
-    void show(const char* path, bool on);
-    void leave_run(bool restart);
-    bool popup_open() const;
-    void bar_sweep(const char* ability, glm::vec2 size = {0, 0});
-    bool warning_loop_ = false;
-    // From the fatal hit until a continue: the run is over, so no pause menu
-    // may resume it behind the death panels.
-    bool dying_ = false;
+    plat::Node* main_node() const { return get_node(".."); }
+    void show(std::string_view path, bool on);
 };
 
 }  // namespace game

@@ -1,0 +1,153 @@
+#include "scripts/HUD_abilities.h"
+
+#include <string>
+
+#include "platform/render/resources.h"
+#include "platform/scene/controls.h"
+#include "platform/scene/interpolator.h"
+#include "platform/scene/timer.h"
+#include "scripts/HUD.h"
+#include "scripts/global.h"
+
+namespace game {
+
+void HudAbilities::ready() {
+    Global& g = hud_.G();
+    hud_.show("TM", g.TMActive);
+    hud_.show("Slow", g.SlowmoActive);
+    if (auto* b = hud_.get_node("Slow")) b->set("text", std::string("_sm_key"));
+    if (auto* b = hud_.get_node("TM")) b->set("text", std::string("_tm_key"));
+    armor_cd = false;
+    if (auto* l = hud_.get<plat::Label>("Armor/count")) l->text = std::to_string(Global::count(g.armor));
+    if (auto* l = hud_.get<plat::Label>("Scoreboost/count")) l->text = std::to_string(Global::count(g.scoreboost));
+}
+
+void HudAbilities::bar_sweep(const char* ability, glm::vec2 fixed) {
+    auto* panel = hud_.get<plat::Control>(std::string(ability) + "/Panel");
+    auto* bar = hud_.get<plat::ColorRect>(std::string(ability) + "/Panel/bar");
+    auto* tw = hud_.get<plat::Interpolator>(std::string(ability) + "/Tween");
+    if (!panel || !bar || !tw) return;
+    tw->stop_all();
+    float h = panel->size.y;
+    // A strip passes up across the panel and leaves it at the top.
+    bar->size = fixed.x > 0 ? fixed : glm::vec2(panel->size.x, h / 4);
+    bar->color = plat::hex_color("00e8ee");
+    bar->blend = plat::BlendMode::Add;
+    tw->interpolate(bar, "position", glm::vec2(0, h), glm::vec2(0, -h / 4), 0.6, plat::Curve::Linear, plat::Ease::In);
+    tw->start();
+}
+
+// ---------- the score boost ----------
+
+void HudAbilities::_on_Scoreboost_pressed() {
+    Global& g = hud_.G();
+    if (!Global::has_one(g.scoreboost) || g.super || g.slow || g.boost) return;
+    g.scoreboost -= 1;
+    if (plat::Node* c = hud_.cat()) c->call("armored", {true});
+    g.collidecat = false;
+    g.boost = true;
+    g.speedMax = 1000;
+    g.speed = 1000;
+    g.speedScore = 10000;
+    if (auto* t = hud_.get<plat::Timer>("Scoreboost/check_timer")) t->start(1);
+    if (auto* bar = hud_.get<plat::ColorRect>("Scoreboost/Panel/bar")) {
+        bar->color = plat::hex_color("3eff00");
+        bar->blend = plat::BlendMode::Sub;
+    }
+    if (auto* l = hud_.get<plat::Label>("Scoreboost/count")) l->text = std::to_string(Global::count(g.scoreboost));
+}
+
+void HudAbilities::boost_check() {
+    Global& g = hud_.G();
+    if (g.score > 5000 * g.ScoreX - 3 || g.super) {
+        g.boost = false;
+        if (plat::Node* c = hud_.cat()) c->call("armored", {false});
+        g.speed = 250;
+        g.speedScore = 250;
+        g.speedMax = 500;
+        g.collidecat = true;
+        hud_.call("_on_TM_pressed", {});
+        bar_sweep("Scoreboost", {80, 20});
+        return;
+    }
+    if (auto* t = hud_.get<plat::Timer>("Scoreboost/check_timer")) t->start(1);
+    auto* panel = hud_.get<plat::Control>("Scoreboost/Panel");
+    auto* bar = hud_.get<plat::ColorRect>("Scoreboost/Panel/bar");
+    if (panel && bar) {
+        float h = panel->size.y;
+        bar->position = {0, 0};
+        bar->size = {panel->size.x, float(g.score * h / (5000 * g.ScoreX))};
+    }
+}
+
+void HudAbilities::start_hide() {
+    if (auto* t = hud_.get<plat::Timer>("Scoreboost/hide_timer")) t->start(5);
+}
+
+void HudAbilities::hide_check() {
+    Global& g = hud_.G();
+    if (!g.boost && !g.first_play) bar_sweep("Scoreboost");
+}
+
+void HudAbilities::Btween_completed() {
+    if (auto* b = hud_.get_node("Scoreboost")) b->queue_free();
+    hud_.show("Armor", true);
+}
+
+// ---------- the armour ----------
+
+void HudAbilities::armor_pressed() {
+    Global& g = hud_.G();
+    if (armor_cd || !Global::has_one(g.armor) || g.boost || !(g.collidecat || g.collidecat_deactive)) return;
+    g.collidecat_deactive = false;
+    g.armored = true;
+    g.collidecat = false;
+    g.armor -= 1;
+    if (auto* t = hud_.get<plat::Timer>("Armor/timer")) t->start(10);
+    if (plat::Node* c = hud_.cat()) c->call("armored", {true});
+    auto* panel = hud_.get<plat::Control>("Armor/Panel");
+    auto* bar = hud_.get<plat::ColorRect>("Armor/Panel/bar");
+    auto* tw = hud_.get<plat::Interpolator>("Armor/Tween");
+    if (panel && bar && tw) {
+        bar->position = {0, 0};
+        bar->blend = plat::BlendMode::Sub;
+        bar->color = plat::hex_color("3eff00");
+        tw->stop_all();
+        bar->size = {panel->size.x, 0};
+        tw->interpolate(bar, "size", glm::vec2(panel->size.x, 0), glm::vec2(panel->size.x, panel->size.y), 10,
+                        plat::Curve::Linear, plat::Ease::In);
+        tw->start();
+    }
+    if (auto* l = hud_.get<plat::Label>("Armor/count")) l->text = std::to_string(Global::count(g.armor));
+}
+
+void HudAbilities::armor_cdtimer() {
+    Global& g = hud_.G();
+    if (g.collidecat_deactive) {
+        g.collidecat = true;
+        g.collidecat_deactive = false;
+    }
+    auto* panel = hud_.get<plat::Control>("Armor/Panel");
+    auto* bar = hud_.get<plat::ColorRect>("Armor/Panel/bar");
+    auto* tw = hud_.get<plat::Interpolator>("Armor/Tween");
+    if (!armor_cd && !g.collidecat) {
+        armor_cd = true;
+        if (plat::Node* c = hud_.cat()) c->call("armored", {false});
+        g.collidecat = true;
+        if (auto* t = hud_.get<plat::Timer>("Armor/timer")) t->start(10);
+        if (panel && bar && tw) {
+            bar->color = plat::hex_color("ffe077");
+            bar->blend = plat::BlendMode::Sub;
+            tw->stop_all();
+            tw->interpolate(bar, "size", glm::vec2(panel->size.x, panel->size.y), glm::vec2(panel->size.x, 0), 10,
+                            plat::Curve::Linear, plat::Ease::In);
+            tw->start();
+        }
+    } else if (armor_cd && g.collidecat) {
+        armor_cd = false;
+        bar_sweep("Armor");
+        g.armored = false;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#pragma once
+// The overlay's abilities: the score boost, offered at the start of a run and
+// ended by a score mark, and the armour that follows it, a 10-s shield with a
+// 10-s cooldown; each with a count label and a bar that shows its phase.
+#include <glm/vec2.hpp>
+
+namespace game {
+
+class HUD;
+
+class HudAbilities {
+public:
+    explicit HudAbilities(HUD& hud) : hud_(hud) {}
+
+    // Each scene start: counts, the ability buttons and their key texts.
+    void ready();
+
+    // The score boost: its press, its check each second, the hide check 5 s
+    // after the run starts, and the end of the sweep that removes the button.
+    void _on_Scoreboost_pressed();
+    void boost_check();
+    void start_hide();
+    void hide_check();
+    void Btween_completed();
+
+    // The armour: its press (also the continue's) and its timer's step (also
+    // the return grace's expiry).
+    void armor_pressed();
+    void armor_cdtimer();
+
+    bool armor_cd = false;
+
+private:
+    // A cyan strip passes up across the ability's panel.
+    void bar_sweep(const char* ability, glm::vec2 fixed_size = {0, 0});
+    HUD& hud_;
+};
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+// The end of a run, as the overlay shows it: pause with its menu and the
+// 3-2-1 countdown, leaving by restart or menu, the last chance's warning loop,
+// the death sequence with its one continue, and the double-coins offer.
+#include <string>
+
+namespace game {
+
+class HUD;
+
+class HudRunEnd {
+public:
+    explicit HudRunEnd(HUD& hud) : hud_(hud) {}
+
+    // Each scene start: the ad buttons' labels and borders, the countdown.
+    void ready();
+
+    void _on_pause_pressed();
+    void _on_pausemenu_id_pressed(int id);
+    // One second of the countdown back into the run (the countdown timer's expiry).
+    void continue_run();
+    void _on_restart_pressed();
+    void _on_menu_pressed();
+
+    // The warning loop: plays "warning" until the last chance ends.
+    void chance();
+    void on_clip_finished(const std::string& name);
+
+    void died();
+    void die_anim();
+    void _on_continue_pressed_access();
+    void _on_continue_pressed_err();
+    void _on_pass_pressed();
+    void _on_dooble_pressed_access();
+    void _on_dooble_pressed_err();
+
+    int time = 3;
+    bool contin = false;
+
+private:
+    void leave_run(bool restart);
+    bool popup_open() const;
+    HUD& hud_;
+    bool warning_loop_ = false;
+    // From the fatal hit until a continue: the run is over, so no pause menu
+    // may resume it behind the death panels.
+    bool dying_ = false;
+};
+
+}  // namespace game
