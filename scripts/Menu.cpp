@@ -39,8 +39,10 @@ Menu::Menu() {
 
 Global& Menu::G() const { return Global::of(node); }
 
-void Menu::set_main_sound_volume(bool on) {
+void Menu::set_main_sound_and_mixer(bool on) {
     if (auto* snd = get_node("../Sound")) snd->set("volume_db", on ? 5.0 : -80.0);
+    // The switch is heard at once: sounds already playing fall silent too.
+    if (auto* s = get_node("/root/S")) s->call("set_mixer", {on});
 }
 
 void Menu::ready() {
@@ -48,7 +50,7 @@ void Menu::ready() {
     if (auto* s = get_node("/root/S")) s->call("set_text");
     node->physics_processing = true;  // for one step
     control_set_png();
-    set_main_sound_volume(G().Ssound);
+    set_main_sound_and_mixer(G().Ssound);
 }
 
 void Menu::physics(double) {
@@ -129,10 +131,10 @@ void Menu::sound_pressed() {
     plat::Node* s = get_node("/root/S");
     if (G().Ssound) {
         s->call("audiooff");
-        set_main_sound_volume(false);
+        set_main_sound_and_mixer(false);
     } else {
         s->call("audiofull");
-        set_main_sound_volume(true);
+        set_main_sound_and_mixer(true);
     }
 }
 

@@ -29,7 +29,8 @@ public:
 private:
     Global& G() const;
     plat::Node* main() const { return get_node(".."); }
-    void set_main_sound_volume(bool on);
+    // Main's sound player (5 dB or -80 dB) and the whole mixer, by the setting.
+    void set_main_sound_and_mixer(bool on);
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "scripts/singletone.h"
 
+#include "platform/audio/mixer.h"
 #include "platform/scene/clip_player.h"
 #include "platform/scene/controls.h"
 #include "platform/scene/interpolator.h"
@@ -13,6 +14,17 @@ Singletone::Singletone() {
     op("audiofull", [this] { audiofull(); });
     op("audiooff", [this] { audiooff(); });
     op("set_text", [this] { set_text(); });
+    op("set_mixer", [this](const plat::Args& a) {
+        set_mixer(!a.empty() && plat::as_bool(a[0]));
+        return plat::Value{};
+    });
+    field(
+        "mixer_db",
+        [this]() -> plat::Value {
+            plat::Mixer* m = tree().services().mixer;
+            return m ? plat::Value(double(m->master_db())) : plat::Value{};
+        },
+        [](const plat::Value&) { return false; });
     op("lastHP", [this](const plat::Args& a) {
         lastHP(!a.empty() && plat::as_bool(a[0]));
         return plat::Value{};
@@ -48,6 +60,10 @@ void Singletone::audiooff() {
 void Singletone::set_text() {
     auto* b = dynamic_cast<plat::TextureButton*>(get_node("/root/main/Menu/SettingsButton/Panel/sound"));
     if (b) b->set_all(Global::of(node).Ssound ? "sprites/Menu_Ico/sound_on.png" : "sprites/Menu_Ico/sound_off.png");
+}
+
+void Singletone::set_mixer(bool on) {
+    if (plat::Mixer* m = tree().services().mixer) m->set_master_db(on ? 0.f : plat::Mixer::kSilentDb);
 }
 
 void Singletone::lastHP(bool first) {

@@ -191,6 +191,12 @@ bool Mixer::playing(int voice) const {
 void Mixer::set_master_db(float db) {
     std::lock_guard lock(mutex_);
     master_ = gain_of(db);
+    master_db_ = db;
+}
+
+float Mixer::master_db() const {
+    std::lock_guard lock(mutex_);
+    return master_db_;
 }
 
 // Adds one voice into the buffer, reading between samples with linear

@@ -50,7 +50,9 @@ public:
     void set_volume_db(int voice, float db);
     void set_pitch(int voice, float pitch);
     bool playing(int voice) const;
+    // Scales the whole mix at once, voices already playing included.
     void set_master_db(float db);
+    float master_db() const;
 
     // Writes `frames` interleaved stereo frames (the audio callback's work).
     void mix(float* out_stereo, int frames);
@@ -90,6 +92,7 @@ private:
     std::vector<Voice> voices_;
     int next_id_ = 1;
     float master_ = 1;
+    float master_db_ = 0;
     double advance_carry_ = 0;
     uint32_t device_ = 0;  // SDL_AudioDeviceID
     bool inited_audio_ = false;

@@ -38,10 +38,11 @@ def open_clip(target):
 graphics = ctl("TextureButton","graphics",[14,100],[72,72],script="SettingsButton",props={"flat":True},
    children=[quality_panel, ctl("ClipPlayer","Clips",props={"clips":open_clip("Panel")})],
    connect=[on("pressed","pressed",".")])
-settings_panel = ctl("Panel","Panel",[-6,92],[100,272],props={"style":"panel"},visible=False,children=[
+settings_panel = ctl("Panel","Panel",[-6,92],[100,360],props={"style":"panel"},visible=False,children=[
    ctl("TextureButton","sound",[14,12],[72,72],props={"flat":True},connect=[on("pressed","sound_pressed","../../..")]),
    graphics,
    ctl("TextureButton","control",[14,188],[72,72],props={"flat":True},connect=[on("pressed","control_pressed","../../..")]),
+   ctl("TextureButton","back",[14,276],[72,72],props={"flat":True,"images":"sprites/Menu_Ico/back.png"},connect=[on("pressed","_on_back_pressed","../..")]),
 ])
 settings = ctl("TextureButton","SettingsButton",[-112,28],[88,88],anchor=[1,0],script="SettingsButton",
    props={"flat":True,"images":"sprites/Menu_Ico/settings.png"},
