@@ -8,8 +8,10 @@
 #include <memory>
 #include <typeinfo>
 
+#include "platform/render/resources.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene_loader.h"  // json_to_value
+#include "platform/scene/scene_tree.h"
 #include "platform/scene/script.h"
 
 namespace game {
@@ -45,6 +47,58 @@ plat::Node* resolve_path(plat::Node* main, std::string_view path) {
     return main->get_node(path);
 }
 
+namespace {
+
+// The engine's own state, as a scenario reads or sets it: "engine.tick_rate",
+// "engine.paused".
+class EngineState : public plat::Object {
+public:
+    explicit EngineState(plat::SceneTree& tree) : tree_(tree) {}
+    bool get(std::string_view prop, plat::Value& out) const override {
+        if (prop == "tick_rate") out = double(tree_.tick_rate());
+        else if (prop == "paused") out = tree_.paused();
+        else return false;
+        return true;
+    }
+    bool set(std::string_view prop, const plat::Value& v) override {
+        if (prop == "tick_rate" && std::holds_alternative<double>(v) && plat::as_number(v) >= 1)
+            tree_.set_tick_rate(int(plat::as_number(v)));
+        else if (prop == "paused" && std::holds_alternative<bool>(v)) tree_.set_pause(plat::as_bool(v));
+        else return false;
+        return true;
+    }
+
+private:
+    plat::SceneTree& tree_;
+};
+
+}  // namespace
+
+bool resolve_object(plat::Node* main, std::string_view path, ObjectRef& out) {
+    out = {};
+    if (!main || !main->tree()) return false;
+    plat::SceneTree& tree = *main->tree();
+    constexpr std::string_view material = "@material:", environment = "@environment:", style = "@style:";
+    plat::ResourceLibrary* lib = tree.services().resources;
+    if (path == "engine") {
+        out.owned = std::make_shared<EngineState>(tree);
+        out.object = out.owned.get();
+    } else if (path.starts_with(material)) {
+        // Only a material that exists: reading must not make one.
+        if (auto m = lib ? lib->find_material(std::string(path.substr(material.size()))) : nullptr)
+            out.object = m.get(), out.keep = m;
+    } else if (path.starts_with(environment)) {
+        if (auto env = lib ? lib->environment(std::string(path.substr(environment.size()))) : nullptr)
+            out.object = env.get(), out.keep = env;
+    } else if (path.starts_with(style)) {
+        if (auto st = lib ? lib->style(std::string(path.substr(style.size()))) : nullptr)
+            out.object = st.get(), out.keep = st;
+    } else {
+        out.object = resolve_path(main, path);
+    }
+    return out.object != nullptr;
+}
+
 bool read_expr(plat::Node* main, const Expr& e, json& out, std::string& error) {
     if (e.kind == Expr::Kind::Tree) {
         plat::Node* root = main ? main->get_node("/root") : nullptr;
@@ -55,7 +109,8 @@ bool read_expr(plat::Node* main, const Expr& e, json& out, std::string& error) {
         out = tree_json(*root);
         return true;
     }
-    plat::Node* n = resolve_path(main, e.path);
+    ObjectRef ref;
+    plat::Object* n = resolve_object(main, e.path, ref) ? ref.object : nullptr;
     if (!n) {
         if (e.prop == "exists") {
             out = false;
@@ -90,7 +145,8 @@ bool write_expr(plat::Node* main, const Expr& e, const json& value, std::string&
         error = "no property takes " + value.dump();
         return false;
     }
-    plat::Node* n = resolve_path(main, e.path);
+    ObjectRef ref;
+    plat::Object* n = resolve_object(main, e.path, ref) ? ref.object : nullptr;
     if (!n) {
         error = "nothing at " + e.path;
         return false;

@@ -2,6 +2,7 @@
 // Expressions of the script runner: what `print`, `expect` and `set` name
 // ("G.coins", "HUD/score/Label.text", "/root/S.music", "tree"), how they read
 // and write the live tree as JSON, and how an expected JSON value matches.
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 namespace plat {
 class Node;
+class Object;
 }
 
 namespace game {
@@ -30,6 +32,17 @@ bool parse_expr(std::string_view text, Expr& out, std::string& error);
 // The node PATH names: G, S and main by name, anything else relative to
 // `main` or absolute from /root. nullptr when nothing is there.
 plat::Node* resolve_path(plat::Node* main, std::string_view path);
+
+// What an expression's PATH names: a node (as resolve_path), a shared
+// resource ("@environment:NAME", "@material:NAME", "@style:NAME") or the
+// engine's own state ("engine": tick_rate, paused). `keep` and `owned` hold
+// what the object needs to live while it is used.
+struct ObjectRef {
+    plat::Object* object = nullptr;
+    std::shared_ptr<void> keep;
+    std::shared_ptr<plat::Object> owned;
+};
+bool resolve_object(plat::Node* main, std::string_view path, ObjectRef& out);
 
 // Reads an expression as JSON. `PATH.exists` reads false for a missing node;
 // any other missing node or property is an error (false, message).

@@ -15,6 +15,9 @@ HUD::HUD() {
     field("time", run_end.time);
     field("contin", run_end.contin);
     field("armor_cd", abilities.armor_cd);
+    field("SlowmoCDbreak", slowmo.SlowmoCDbreak);
+    field("SlowmoCD", slowmo.SlowmoCD);
+    field("TMCDbreak", timeshift.TMCDbreak);
 
     // Controls.
     op("_on_left_button_down", [this] { controls.left_down(); });
@@ -38,7 +41,13 @@ HUD::HUD() {
     op("hide_check", [this] { abilities.hide_check(); });
     op("Btween_completed", [this] { abilities.Btween_completed(); });
     op("armor_pressed", [this] { abilities.armor_pressed(); });
+    op("_on_Armor_pressed", [this] { abilities._on_Armor_pressed(); });
     op("armor_cdtimer", [this] { abilities.armor_cdtimer(); });
+    op("_on_Armor_timer_timeout", [this] { abilities._on_Armor_timer_timeout(); });
+    op("_on_slow_pressed", [this] { slowmo._on_slow_pressed(); });
+    op("_on_slowmotimeout", [this] { slowmo._on_slowmotimeout(); });
+    op("_on_TM_pressed", [this](const plat::Args&) { return Value(timeshift._on_TM_pressed()); });
+    op("_on_TMtimeout", [this] { timeshift._on_TMtimeout(); });
 
     // End of the run.
     op("_on_pause_pressed", [this] { run_end._on_pause_pressed(); });
@@ -76,6 +85,8 @@ void HUD::ready() {
     Global& g = G();
     run_end.ready();
     abilities.ready();
+    slowmo.ready();
+    timeshift.ready();
     if (auto* b = get_node("pause")) b->set("text", std::string("_pause_key"));
     g.TMCDbool = false;
     g.chance_time = 10;
@@ -83,6 +94,10 @@ void HUD::ready() {
     g.slow = false;
     g.super = false;
     g.collidecat = true;
+    // The armour's cycle belongs to the run that started it: a run left with
+    // the armour on must not start the next one shielded.
+    g.armored = false;
+    g.collidecat_deactive = false;
     if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play("run");
 }
 

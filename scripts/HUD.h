@@ -1,6 +1,7 @@
 #pragma once
 // HUD: the in-run overlay. Wires its concerns to the scene: the controls
-// (steering and the run's labels), the abilities (score boost, armour) and
+// (steering and the run's labels), the abilities (score boost and armour,
+// slow motion, the time shift) and
 // the end of a run (pause, the last chance's warning, death, continue). Every
 // operation the scene, its clips or other objects call by name is registered
 // here and handed to the part that owns it. The overlay keeps running while
@@ -11,6 +12,8 @@
 #include "scripts/HUD_abilities.h"
 #include "scripts/HUD_controls.h"
 #include "scripts/HUD_run_end.h"
+#include "scripts/HUD_slowmo.h"
+#include "scripts/HUD_timeshift.h"
 
 namespace game {
 
@@ -26,6 +29,8 @@ public:
 
     HudControls controls{*this};
     HudAbilities abilities{*this};
+    HudSlowmo slowmo{*this};
+    HudTimeShift timeshift{*this};
     HudRunEnd run_end{*this};
 
     // Shared by the parts.

@@ -5,6 +5,7 @@
 #include "platform/render/resources.h"
 #include "platform/scene/controls.h"
 #include "platform/scene/interpolator.h"
+#include "platform/scene/scene_tree.h"
 #include "platform/scene/timer.h"
 #include "scripts/HUD.h"
 #include "scripts/global.h"
@@ -13,10 +14,6 @@ namespace game {
 
 void HudAbilities::ready() {
     Global& g = hud_.G();
-    hud_.show("TM", g.TMActive);
-    hud_.show("Slow", g.SlowmoActive);
-    if (auto* b = hud_.get_node("Slow")) b->set("text", std::string("_sm_key"));
-    if (auto* b = hud_.get_node("TM")) b->set("text", std::string("_tm_key"));
     armor_cd = false;
     if (auto* l = hud_.get<plat::Label>("Armor/count")) l->text = std::to_string(Global::count(g.armor));
     if (auto* l = hud_.get<plat::Label>("Scoreboost/count")) l->text = std::to_string(Global::count(g.scoreboost));
@@ -41,6 +38,8 @@ void HudAbilities::bar_sweep(const char* ability, glm::vec2 fixed) {
 
 void HudAbilities::_on_Scoreboost_pressed() {
     Global& g = hud_.G();
+    // The overlay runs while paused; a run's abilities do not.
+    if (hud_.tree().paused()) return;
     if (!Global::has_one(g.scoreboost) || g.super || g.slow || g.boost) return;
     g.scoreboost -= 1;
     if (plat::Node* c = hud_.cat()) c->call("armored", {true});
@@ -66,7 +65,7 @@ void HudAbilities::boost_check() {
         g.speedScore = 250;
         g.speedMax = 500;
         g.collidecat = true;
-        hud_.call("_on_TM_pressed", {});
+        hud_.timeshift._on_TM_pressed();
         bar_sweep("Scoreboost", {80, 20});
         return;
     }
@@ -121,28 +120,55 @@ void HudAbilities::armor_pressed() {
     if (auto* l = hud_.get<plat::Label>("Armor/count")) l->text = std::to_string(Global::count(g.armor));
 }
 
-void HudAbilities::armor_cdtimer() {
+void HudAbilities::_on_Armor_pressed() {
+    // The overlay runs while paused; the armour button does not (the
+    // continue's own use of the armour calls armor_pressed itself).
+    if (!hud_.tree().paused()) armor_pressed();
+}
+
+void HudAbilities::end_grace() {
     Global& g = hud_.G();
     if (g.collidecat_deactive) {
         g.collidecat = true;
         g.collidecat_deactive = false;
     }
+}
+
+void HudAbilities::end_active_phase() {
+    Global& g = hud_.G();
+    armor_cd = true;
+    if (plat::Node* c = hud_.cat()) c->call("armored", {false});
+    g.collidecat = true;
+    if (auto* t = hud_.get<plat::Timer>("Armor/timer")) t->start(10);
     auto* panel = hud_.get<plat::Control>("Armor/Panel");
     auto* bar = hud_.get<plat::ColorRect>("Armor/Panel/bar");
     auto* tw = hud_.get<plat::Interpolator>("Armor/Tween");
+    if (panel && bar && tw) {
+        bar->color = plat::hex_color("ffe077");
+        bar->blend = plat::BlendMode::Sub;
+        tw->stop_all();
+        tw->interpolate(bar, "size", glm::vec2(panel->size.x, panel->size.y), glm::vec2(panel->size.x, 0), 10,
+                        plat::Curve::Linear, plat::Ease::In);
+        tw->start();
+    }
+}
+
+void HudAbilities::_on_Armor_timer_timeout() {
+    // The active phase ends on its own timer, whatever a return from the
+    // past world did to collidecat meanwhile.
+    if (!armor_cd && hud_.G().armored) {
+        end_grace();
+        end_active_phase();
+        return;
+    }
+    armor_cdtimer();
+}
+
+void HudAbilities::armor_cdtimer() {
+    Global& g = hud_.G();
+    end_grace();
     if (!armor_cd && !g.collidecat) {
-        armor_cd = true;
-        if (plat::Node* c = hud_.cat()) c->call("armored", {false});
-        g.collidecat = true;
-        if (auto* t = hud_.get<plat::Timer>("Armor/timer")) t->start(10);
-        if (panel && bar && tw) {
-            bar->color = plat::hex_color("ffe077");
-            bar->blend = plat::BlendMode::Sub;
-            tw->stop_all();
-            tw->interpolate(bar, "size", glm::vec2(panel->size.x, panel->size.y), glm::vec2(panel->size.x, 0), 10,
-                            plat::Curve::Linear, plat::Ease::In);
-            tw->start();
-        }
+        end_active_phase();
     } else if (armor_cd && g.collidecat) {
         armor_cd = false;
         bar_sweep("Armor");

@@ -26,12 +26,17 @@ public:
     // The armour: its press (also the continue's) and its timer's step (also
     // the return grace's expiry).
     void armor_pressed();
+    void _on_Armor_pressed();  // the button: refused while the tree is paused
     void armor_cdtimer();
+    // The armour timer's own expiry: ends an active phase, else armor_cdtimer.
+    void _on_Armor_timer_timeout();
 
     bool armor_cd = false;
 
 private:
     // A cyan strip passes up across the ability's panel.
+    void end_grace();
+    void end_active_phase();
     void bar_sweep(const char* ability, glm::vec2 fixed_size = {0, 0});
     HUD& hud_;
 };

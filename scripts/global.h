@@ -102,6 +102,9 @@ private:
     bool unreadable_in_place_ = false;
     void register_fields();
     double shown_fps_ = -1;
+
+public:
+    // The reveal trigger's z by the sonar's reach: EchoLoc + 13 with "Echo", else 5.
     void place_reveal_trigger();
 };
 

@@ -70,6 +70,12 @@ Main::Main() {
     op("lastHP_back", [this] { lastHP_back(); });
     op("_on_timerlasthp_timeout", [this] { _on_timerlasthp_timeout(); });
     op("_on_xr_active_timeout", [this] { _on_xr_active_timeout(); });
+    field("switching", world.switching);
+    op("super_anim", [this] { world.super_anim(); });
+    op("hidelast", [this] { world.hidelast(); });
+    op("_super_pressed", [this] { world._super_pressed(); });
+    op("_on_super_active", [this] { world._on_super_active(); });
+    op("_on_super_deactive", [this] { world._on_super_deactive(); });
     op("_on_reload_timer_timeout", [this] {
         if (!ready_inter) ads_reload(1);
     });
@@ -97,6 +103,10 @@ void Main::ready() {
     node->physics_processing = false;
     if (auto* start = get_node("loc/tonnel_old_main")) start->physics_processing = false;
     g.reloadActiveSet();
+    // The environment is shared: a run left in the past world must not carry
+    // its fog into the menu or the next run.
+    env().fog_begin = static_cast<float>(g.EchoLoc);
+    env().fog_end = static_cast<float>(g.EchoLoc + 8);
     tree().services().random->reseed_from_clock();
     many = static_cast<int>(std::size(kNormalSegments));
     connect_ads();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/scene/script.h"
+#include "scripts/main_world.h"
 
 namespace plat {
 class Body;
@@ -34,6 +35,9 @@ public:
     void lastHP_back();
     void _on_timerlasthp_timeout();
     void warning_look_on();
+
+    // The switch between the present and the past world.
+    WorldSwitch world{*this};
 
     // The X-ray sweep at the start of a run without the sonar prosthesis.
     void _on_xr_active_timeout();

@@ -2,6 +2,7 @@
 #include "game/game.h"
 #include "platform/scene/script.h"
 #include "scripts/Camera.h"
+#include "scripts/Car.h"
 #include "scripts/HUD.h"
 #include "scripts/Menu.h"
 #include "scripts/SettingsButton.h"
@@ -12,6 +13,7 @@
 #include "scripts/bad.h"
 #include "scripts/badcar.h"
 #include "scripts/box.h"
+#include "scripts/carspawn.h"
 #include "scripts/coin.h"
 #include "scripts/heal.h"
 #include "scripts/main.h"
@@ -42,6 +44,8 @@ void register_scripts() {
     add<MovementFirst>("movement_first");
     add<Bad>("bad");
     add<BadCar>("badcar");
+    add<Car>("Car");
+    add<CarSpawn>("carspawn");
     add<Coin>("coin");
     add<Box>("box");
     add<Heal>("heal");

@@ -281,7 +281,8 @@ TEST_F(Run, TheStartSegmentOpensAnUnbrokenChainOfSegments) {
     auto loc = segments("loc");
     ASSERT_EQ(loc.size(), 2u);
     EXPECT_NEAR(loc[1].z, loc[0].z + 80, 1e-4);
-    EXPECT_EQ(segments("loc_pass").size(), 1u);
+    // The start segment's own companion and the new one.
+    EXPECT_EQ(segments("loc_pass").size(), 2u);
     EXPECT_EQ(G().speed, 260);
 
     // From here on every spawn comes from the present segment whose detection
@@ -332,7 +333,7 @@ TEST_F(Run, SegmentsLeaveInTheStepThatTakesThemPastTheirEnd) {
     G().speedMax = 250;  // one speed, one step length: 250 / 3600
     const double step = 250.0 / 3600;
     std::map<int, Seg> last;
-    int removed_normal = 0, removed_start = 0;
+    int removed_normal = 0, removed_start = 0, removed_companion = 0;
     for (int f = 0; f < 60 * 60; ++f) {
         frames(1);
         std::map<int, Seg> now;
@@ -341,18 +342,19 @@ TEST_F(Run, SegmentsLeaveInTheStepThatTakesThemPastTheirEnd) {
         for (auto& [id, s] : last) {
             if (now.count(id)) continue;
             // Gone: it was not past its end last frame, and this frame's step took it there.
-            const double end = s.name == "tonnel_old_main" ? -69 : -5 - 40;
+            const double end = s.name == "tonnel_old_main" ? -69 : s.name == "tonnel_new_main" ? -5 - 80 : -5 - 40;
             EXPECT_GE(s.z, end - 1e-4) << s.name << " frame " << f;
             EXPECT_LT(s.z - step, end + 1e-4) << s.name << " frame " << f;
-            (s.name == "tonnel_old_main" ? removed_start : removed_normal)++;
+            (s.name == "tonnel_old_main" ? removed_start : s.name == "tonnel_new_main" ? removed_companion : removed_normal)++;
         }
         for (auto& [id, s] : now) {
-            const double end = s.name == "tonnel_old_main" ? -69 : -45;
+            const double end = s.name == "tonnel_old_main" ? -69 : s.name == "tonnel_new_main" ? -85 : -45;
             EXPECT_GE(s.z, end - 1e-4) << s.name << " stayed past its end, frame " << f;
         }
         last = now;
     }
     EXPECT_EQ(removed_start, 1);
+    EXPECT_EQ(removed_companion, 1);
     // 250 units a minute: at least four present segments and their companions went.
     EXPECT_GE(removed_normal, 8);
 }

@@ -21,6 +21,11 @@ def timer(name, t, connect=None, pause=None):
     if connect: n["connect"]=connect
     if pause: n["pause"]=pause
     return n
+def carspawn(name, lane):
+    # At the far edge of the past world's sight (camera far distance 40), one lane each side.
+    return {"name":name,"type":"Node3D","script":"carspawn","props":{"position":[lane,0,40]},
+            "fields":{"Capri":"objects/Capri","Chevelle":"objects/Chevelle"},
+            "children":[timer("Timer",1,[{"signal":"timeout","to":"..","method":"_on_Timer_timeout"}])]}
 def area(name, layer, size, z, mask=0):
     return {"name":name,"type":"Area","props":{"layer":layer,"mask":mask,"position":[0,0,z]},
             "children":[{"name":"shape","type":"Shape","props":{"size":size,"position":[0,1,0]}}]}
@@ -34,8 +39,8 @@ main = {"name":"main","type":"Node3D","script":"main","children":[
   {"instance":"cat","name":"cat"},
   {"name":"loc","type":"Node3D","children":[{"instance":"segments/tonnel_old_main","name":"tonnel_old_main"}]},
   {"name":"loc_pass","type":"Node3D","visible":False,"children":[
-     {"name":"carspawn1","type":"Node3D","props":{"position":[1,0,45]}},
-     {"name":"carspawn2","type":"Node3D","props":{"position":[-1,0,45]}},
+     {"instance":"segments/tonnel_new_main","name":"tonnel_new_main"},
+     carspawn("carspawn1",1), carspawn("carspawn2",-1),
      {"name":"cars","type":"Node3D"}]},
   {"name":"score","type":"Body","props":{"position":[0,0,3]}},
   area("trigger",4,[6,2,0.5],40),

@@ -83,6 +83,58 @@ def objects():
              ["pill/Up", "pill/Down"])], {"past": False, "first": False, "sost": False}))
 
 
+def wheels(radius, x, z):
+    return [{"prim": "cylinder", "radius": radius, "height": 0.13, "rot": [0, 0, 90], "pos": [sx * x, radius, sz * z],
+             "segments": 14, "surface": 2} for sx in (-1, 1) for sz in (-1, 1)]
+
+
+def lamps(xs, y, z, radius, surface):
+    return [{"prim": "cylinder", "radius": radius, "height": 0.03, "rot": [90, 0, 0], "pos": [x, y, z],
+             "segments": 10, "surface": surface} for x in xs]
+
+
+def car(name, body_part, parts):
+    """A past-world car: front towards -z (the cat), its paint in the body part's slot 0."""
+    hit = {"name": "badcar", "type": "Area", "script": "badcar", "props": {"layer": OBJECT, "mask": CAT},
+           "fields": {"past": True}, "children": [box_shape([0.6, 0.7, 1.8], 0.35)],
+           "connect": [{"signal": "area_entered", "to": ".", "method": "_on_area_entered"},
+                       {"signal": "area_exited", "to": ".", "method": "_on_area_exited"}]}
+    return {"name": name, "type": "Body", "script": "Car", "fields": {"speed": 1000, "bad": False, "past": True},
+            "children": [hit, mesh(body_part, {"parts": parts},
+                                   ["car_body", "car_glass", "car_tyre", "car_chrome", "car_trim",
+                                    "car_light", "car_taillight"])]}
+
+
+def cars():
+    """Two cars of the past world, built from boxes and cylinders: a fastback coupe
+    with a dark side stripe and a longer two-tone muscle car."""
+    capri = [
+        {"prim": "box", "size": [0.78, 0.28, 1.9], "pos": [0, 0.3, 0]},
+        {"prim": "box", "size": [0.62, 0.2, 0.74], "pos": [0, 0.54, 0.12], "surface": 1},
+        {"prim": "box", "size": [0.66, 0.05, 0.56], "pos": [0, 0.665, 0.1]},
+        {"prim": "box", "size": [0.64, 0.03, 0.5], "pos": [0, 0.53, 0.62], "rot": [-22, 0, 0], "surface": 1},
+        {"prim": "box", "size": [0.792, 0.045, 1.5], "pos": [0, 0.36, 0.05], "surface": 4},
+        {"prim": "box", "size": [0.5, 0.1, 0.02], "pos": [0, 0.33, -0.955], "surface": 4},
+        {"prim": "box", "size": [0.84, 0.07, 0.07], "pos": [0, 0.19, -0.97], "surface": 3},
+        {"prim": "box", "size": [0.84, 0.07, 0.07], "pos": [0, 0.19, 0.97], "surface": 3},
+        {"prim": "box", "size": [0.2, 0.07, 0.02], "pos": [-0.26, 0.37, 0.955], "surface": 6},
+        {"prim": "box", "size": [0.2, 0.07, 0.02], "pos": [0.26, 0.37, 0.955], "surface": 6},
+    ] + wheels(0.15, 0.36, 0.6) + lamps((-0.28, 0.28), 0.34, -0.96, 0.065, 5)
+    chevelle = [
+        {"prim": "box", "size": [0.82, 0.3, 2.06], "pos": [0, 0.31, 0]},
+        {"prim": "box", "size": [0.68, 0.21, 0.8], "pos": [0, 0.565, 0.2], "surface": 1},
+        {"prim": "box", "size": [0.72, 0.05, 0.74], "pos": [0, 0.695, 0.22], "surface": 4},
+        {"prim": "box", "size": [0.3, 0.04, 0.62], "pos": [0, 0.475, -0.62], "surface": 4},
+        {"prim": "box", "size": [0.66, 0.12, 0.02], "pos": [0, 0.33, -1.035], "surface": 3},
+        {"prim": "box", "size": [0.88, 0.08, 0.07], "pos": [0, 0.18, -1.05], "surface": 3},
+        {"prim": "box", "size": [0.88, 0.08, 0.07], "pos": [0, 0.18, 1.05], "surface": 3},
+        {"prim": "box", "size": [0.24, 0.08, 0.02], "pos": [-0.26, 0.38, 1.035], "surface": 6},
+        {"prim": "box", "size": [0.24, 0.08, 0.02], "pos": [0.26, 0.38, 1.035], "surface": 6},
+    ] + wheels(0.16, 0.38, 0.68) + lamps((-0.31, -0.18, 0.18, 0.31), 0.36, -1.045, 0.055, 5)
+    write("objects/Capri", car("Capri", "Plane", capri))
+    write("objects/Chevelle", car("Chevelle", "Plane007", chevelle))
+
+
 # A layout: list of (kind, lane, z[, y]); kinds: bochka, pit, block, coin, box, heal.
 LAYOUTS = {
     "PO1_tonnel_old": [("bochka", -1, 8), ("bochka", 1, 8)] + [("coin", 0, z) for z in (11, 13, 15, 17, 19)]
@@ -164,9 +216,20 @@ def start_segment():
     return seg
 
 
+def start_companion():
+    """The past world beside the start segment: as long, at the same place, so a
+    shift in the first seconds of a run finds a whole bright tunnel."""
+    layout = [("coin", l, z) for l in (-1, 1) for z in (30, 32, 34)] + [("box", 0, 56)]
+    seg = segment("tonnel_new_main", layout, True, "new", fdist=80)
+    seg["props"] = {"position": [0, 0, -10]}
+    return seg
+
+
 def main():
     objects()
+    cars()
     write("segments/tonnel_old_main", start_segment())
+    write("segments/tonnel_new_main", start_companion())
     for name, layout in LAYOUTS.items():
         past = "new" in name
         shell = "new" if past else "old"

@@ -92,23 +92,28 @@ hud = fill("HUD",[
        connect=[on("button_down","_on_left_button_down"),on("button_up","release_button_tween")]),
    ctl("TextureButton","right",[-224,-228],[196,196],anchor=[1,1],props={"images":"sprites/HUD/right.png","flat":True},
        connect=[on("button_down","_on_right_button_down"),on("button_up","release_button_tween")]),
+   # The abilities stop with the tree: their timers and bars hold still while paused.
    ability("Scoreboost","sprites/HUD/boost.png",[-128,-250],children=[
        ctl("Panel","Panel",[0,0],[104,104],props={"style":"clear"},children=[
            ctl("ColorRect","bar",[0,0],[104,0],props={"color":"3eff00","blend":"sub"})]),
        label("count","0",[60,-6],[48,32],fs=22,color="3eff00"),
-       ctl("Interpolator","Tween",connect=[on("tween_all_completed","Btween_completed","../..")]),
-       ctl("Timer","hide_timer",props={"wait_time":5},connect=[on("timeout","hide_check","../..")]),
-       ctl("Timer","check_timer",props={"wait_time":1},connect=[on("timeout","boost_check","../..")])],
+       ctl("Interpolator","Tween",connect=[on("tween_all_completed","Btween_completed","../..")],pause="stop"),
+       ctl("Timer","hide_timer",props={"wait_time":5},connect=[on("timeout","hide_check","../..")],pause="stop"),
+       ctl("Timer","check_timer",props={"wait_time":1},connect=[on("timeout","boost_check","../..")],pause="stop")],
        connect=[on("pressed","_on_Scoreboost_pressed")]),
    ability("Armor","sprites/HUD/armor.png",[-128,-250],visible=False,children=[
        ctl("Panel","Panel",[0,0],[104,104],props={"style":"clear"},children=[
            ctl("ColorRect","bar",[0,0],[104,0],props={"color":"3eff00","blend":"sub"})]),
        label("count","0",[60,-6],[48,32],fs=22,color="3eff00"),
-       ctl("Interpolator","Tween"),
-       ctl("Timer","timer",props={"wait_time":10},connect=[on("timeout","armor_cdtimer","../..")])],
-       connect=[on("pressed","armor_pressed")]),
-   ability("Slow","sprites/HUD/slow.png",[-128,-136],visible=False),
-   ability("TM","sprites/HUD/tm.png",[-128,-22],visible=False,children=[ctl("Timer","timer",props={"wait_time":1})]),
+       ctl("Interpolator","Tween",pause="stop"),
+       ctl("Timer","timer",props={"wait_time":10},connect=[on("timeout","_on_Armor_timer_timeout","../..")],pause="stop")],
+       connect=[on("pressed","_on_Armor_pressed")]),
+   ability("Slow","sprites/HUD/slow.png",[-128,-136],visible=False,children=[
+       ctl("Timer","timer",props={"wait_time":1},connect=[on("timeout","_on_slowmotimeout","../..")],pause="stop")],
+       connect=[on("pressed","_on_slow_pressed")]),
+   ability("TM","sprites/HUD/tm.png",[-128,-22],visible=False,children=[
+       ctl("Timer","timer",props={"wait_time":1},connect=[on("timeout","_on_TMtimeout","../..")],pause="stop")],
+       connect=[on("pressed","_on_TM_pressed")]),
    label("cont","3",[-100,-100],[200,200],anchor=[0.5,0.5],fs=140,color="ffffff",visible=False),
    ctl("Control","Items",[20,92],[360,400]),
    ctl("ColorRect","DeathTint",[0,0],[1280,720],props={"full_rect":True,"color":[0.55,0.0,0.02,0.0]}),

@@ -1,0 +1,76 @@
+#include "scripts/HUD_slowmo.h"
+
+#include <string>
+
+#include "platform/scene/interpolator.h"
+#include "platform/scene/scene_tree.h"
+#include "platform/scene/timer.h"
+#include "scripts/HUD.h"
+#include "scripts/global.h"
+
+namespace game {
+
+void HudSlowmo::ready() {
+    SlowmoCDbreak = 0;
+    SlowmoCD = false;
+    if (auto* b = hud_.get_node("Slow")) b->set("text", std::string("_sm_key"));
+}
+
+void HudSlowmo::show_number(double n) {
+    if (auto* b = hud_.get_node("Slow")) b->set("text", plat::as_string(plat::Value(n)));
+}
+
+void HudSlowmo::restart_timer() {
+    if (auto* t = hud_.get<plat::Timer>("Slow/timer")) t->start(1);
+}
+
+void HudSlowmo::_on_slow_pressed() {
+    Global& g = hud_.G();
+    // The overlay runs while paused; slow motion does not.
+    if (hud_.tree().paused()) return;
+    auto* cat_tween = hud_.get<plat::Interpolator>("../cat/Tween");
+    if (!g.slow && !g.boost && !SlowmoCD) {
+        g.slow = true;
+        hud_.tree().set_tick_rate(180);
+        if (cat_tween) cat_tween->speed = 0.3;
+        SlowmoCDbreak = 0;
+        show_number(g.SlowmoTime);
+        restart_timer();
+    } else if (g.slow) {
+        g.slow = false;
+        hud_.tree().set_tick_rate(60);
+        if (cat_tween) cat_tween->speed = 1;
+        SlowmoCD = true;
+        SlowmoCDbreak = 0;
+        show_number(g.SlowmoCD);
+        restart_timer();
+    }
+    if (plat::Node* c = hud_.cat()) c->call("startplay");
+}
+
+void HudSlowmo::_on_slowmotimeout() {
+    Global& g = hud_.G();
+    if (g.slow) {
+        if (SlowmoCDbreak != g.SlowmoTime) {
+            SlowmoCDbreak += 1;
+            show_number(g.SlowmoTime - SlowmoCDbreak);
+            restart_timer();
+        } else {
+            SlowmoCDbreak = 0;
+            _on_slow_pressed();
+            SlowmoCD = true;
+        }
+        return;
+    }
+    if (SlowmoCDbreak != g.SlowmoCD) {
+        SlowmoCDbreak += 1;
+        show_number(g.SlowmoCD - SlowmoCDbreak);
+        restart_timer();
+    } else {
+        SlowmoCDbreak = 0;
+        if (auto* b = hud_.get_node("Slow")) b->set("text", std::string("_sm_key"));
+        SlowmoCD = false;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,78 @@
+#include "scripts/HUD_timeshift.h"
+
+#include <string>
+
+#include "platform/scene/scene_tree.h"
+#include "platform/scene/timer.h"
+#include "scripts/HUD.h"
+#include "scripts/global.h"
+
+namespace game {
+
+void HudTimeShift::ready() {
+    TMCDbreak = 0;
+    return_due_ = false;
+    if (auto* b = hud_.get_node("TM")) b->set("text", std::string("_tm_key"));
+}
+
+void HudTimeShift::show_number(double n) {
+    if (auto* b = hud_.get_node("TM")) b->set("text", plat::as_string(plat::Value(n)));
+}
+
+void HudTimeShift::restart_timer() {
+    if (auto* t = hud_.get<plat::Timer>("TM/timer")) t->start(1);
+}
+
+// From the press until the clip has switched the world: a second press
+// then would flip the world back before it was entered.
+bool HudTimeShift::switch_under_way() const {
+    plat::Value v;
+    return hud_.main_node()->get("switching", v) && plat::as_bool(v);
+}
+
+bool HudTimeShift::_on_TM_pressed() {
+    Global& g = hud_.G();
+    if (hud_.tree().paused() || switch_under_way()) return false;
+    if (g.boost || g.TMCDbool || g.chance || (g.slow && !g.super)) return false;
+    g.collidecat = false;
+    hud_.main_node()->call("super_anim");
+    return true;
+}
+
+bool HudTimeShift::try_return() {
+    Global& g = hud_.G();
+    if (!g.super || g.boost || g.chance || switch_under_way()) return false;
+    g.collidecat = false;
+    hud_.main_node()->call("super_anim");
+    return true;
+}
+
+void HudTimeShift::_on_TMtimeout() {
+    Global& g = hud_.G();
+    if (!g.TMCDbool) {
+        if (TMCDbreak != g.TMTime) {
+            TMCDbreak += 1;
+            show_number(g.TMTime - TMCDbreak);
+        } else {
+            TMCDbreak = 0;
+            if (g.slow) hud_.slowmo._on_slow_pressed();
+            return_due_ = !_on_TM_pressed() && g.super;
+            g.TMCDbool = true;
+        }
+        restart_timer();
+        return;
+    }
+    if (return_due_) return_due_ = g.super && !try_return();
+    if (TMCDbreak != g.TMCD) {
+        TMCDbreak += 1;
+        show_number(g.TMCD - TMCDbreak);
+        restart_timer();
+    } else {
+        TMCDbreak = 0;
+        if (auto* b = hud_.get_node("TM")) b->set("text", std::string("_tm_key"));
+        g.TMCDbool = false;
+        if (return_due_) return_due_ = g.super && !_on_TM_pressed();
+    }
+}
+
+}  // namespace game
