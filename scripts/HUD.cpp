@@ -1,6 +1,7 @@
 #include "scripts/HUD.h"
 
 #include "platform/scene/clip_player.h"
+#include "platform/scene/timer.h"
 #include "scripts/global.h"
 
 namespace game {
@@ -79,6 +80,18 @@ Global& HUD::G() const { return Global::of(node); }
 
 void HUD::show(std::string_view path, bool on) {
     if (auto* n = get_node(path)) n->visible = on;
+}
+
+void HUD::button_text(std::string_view button, const std::string& text) {
+    if (auto* b = get_node(button)) b->set("text", text);
+}
+
+void HUD::button_seconds(std::string_view button, double seconds) {
+    button_text(button, plat::as_string(Value(seconds)));
+}
+
+void HUD::count_next_second(std::string_view button) {
+    if (auto* t = get<plat::Timer>(std::string(button) + "/timer")) t->start(1);
 }
 
 void HUD::ready() {

@@ -38,6 +38,11 @@ public:
     plat::Node* cat() const { return get_node("../cat"); }
     plat::Node* main_node() const { return get_node(".."); }
     void show(std::string_view path, bool on);
+    // An ability button's text: a key text, or seconds as a whole number.
+    void button_text(std::string_view button, const std::string& text);
+    void button_seconds(std::string_view button, double seconds);
+    // Starts the 1-s timer of an ability button's count.
+    void count_next_second(std::string_view button);
 };
 
 }  // namespace game

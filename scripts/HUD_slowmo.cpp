@@ -13,15 +13,7 @@ namespace game {
 void HudSlowmo::ready() {
     SlowmoCDbreak = 0;
     SlowmoCD = false;
-    if (auto* b = hud_.get_node("Slow")) b->set("text", std::string("_sm_key"));
-}
-
-void HudSlowmo::show_number(double n) {
-    if (auto* b = hud_.get_node("Slow")) b->set("text", plat::as_string(plat::Value(n)));
-}
-
-void HudSlowmo::restart_timer() {
-    if (auto* t = hud_.get<plat::Timer>("Slow/timer")) t->start(1);
+    hud_.button_text("Slow", "_sm_key");
 }
 
 void HudSlowmo::_on_slow_pressed() {
@@ -34,16 +26,16 @@ void HudSlowmo::_on_slow_pressed() {
         hud_.tree().set_tick_rate(180);
         if (cat_tween) cat_tween->speed = 0.3;
         SlowmoCDbreak = 0;
-        show_number(g.SlowmoTime);
-        restart_timer();
+        hud_.button_seconds("Slow", g.SlowmoTime);
+        hud_.count_next_second("Slow");
     } else if (g.slow) {
         g.slow = false;
         hud_.tree().set_tick_rate(60);
         if (cat_tween) cat_tween->speed = 1;
         SlowmoCD = true;
         SlowmoCDbreak = 0;
-        show_number(g.SlowmoCD);
-        restart_timer();
+        hud_.button_seconds("Slow", g.SlowmoCD);
+        hud_.count_next_second("Slow");
     }
     if (plat::Node* c = hud_.cat()) c->call("startplay");
 }
@@ -53,8 +45,8 @@ void HudSlowmo::_on_slowmotimeout() {
     if (g.slow) {
         if (SlowmoCDbreak != g.SlowmoTime) {
             SlowmoCDbreak += 1;
-            show_number(g.SlowmoTime - SlowmoCDbreak);
-            restart_timer();
+            hud_.button_seconds("Slow", g.SlowmoTime - SlowmoCDbreak);
+            hud_.count_next_second("Slow");
         } else {
             SlowmoCDbreak = 0;
             _on_slow_pressed();
@@ -64,11 +56,11 @@ void HudSlowmo::_on_slowmotimeout() {
     }
     if (SlowmoCDbreak != g.SlowmoCD) {
         SlowmoCDbreak += 1;
-        show_number(g.SlowmoCD - SlowmoCDbreak);
-        restart_timer();
+        hud_.button_seconds("Slow", g.SlowmoCD - SlowmoCDbreak);
+        hud_.count_next_second("Slow");
     } else {
         SlowmoCDbreak = 0;
-        if (auto* b = hud_.get_node("Slow")) b->set("text", std::string("_sm_key"));
+        hud_.button_text("Slow", "_sm_key");
         SlowmoCD = false;
     }
 }

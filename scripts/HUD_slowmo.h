@@ -23,8 +23,6 @@ public:
     bool SlowmoCD = false;  // the cooldown runs
 
 private:
-    void show_number(double n);
-    void restart_timer();
     HUD& hud_;
 };
 

@@ -12,15 +12,7 @@ namespace game {
 void HudTimeShift::ready() {
     TMCDbreak = 0;
     return_due_ = false;
-    if (auto* b = hud_.get_node("TM")) b->set("text", std::string("_tm_key"));
-}
-
-void HudTimeShift::show_number(double n) {
-    if (auto* b = hud_.get_node("TM")) b->set("text", plat::as_string(plat::Value(n)));
-}
-
-void HudTimeShift::restart_timer() {
-    if (auto* t = hud_.get<plat::Timer>("TM/timer")) t->start(1);
+    hud_.button_text("TM", "_tm_key");
 }
 
 // From the press until the clip has switched the world: a second press
@@ -52,24 +44,24 @@ void HudTimeShift::_on_TMtimeout() {
     if (!g.TMCDbool) {
         if (TMCDbreak != g.TMTime) {
             TMCDbreak += 1;
-            show_number(g.TMTime - TMCDbreak);
+            hud_.button_seconds("TM", g.TMTime - TMCDbreak);
         } else {
             TMCDbreak = 0;
             if (g.slow) hud_.slowmo._on_slow_pressed();
             return_due_ = !_on_TM_pressed() && g.super;
             g.TMCDbool = true;
         }
-        restart_timer();
+        hud_.count_next_second("TM");
         return;
     }
     if (return_due_) return_due_ = g.super && !try_return();
     if (TMCDbreak != g.TMCD) {
         TMCDbreak += 1;
-        show_number(g.TMCD - TMCDbreak);
-        restart_timer();
+        hud_.button_seconds("TM", g.TMCD - TMCDbreak);
+        hud_.count_next_second("TM");
     } else {
         TMCDbreak = 0;
-        if (auto* b = hud_.get_node("TM")) b->set("text", std::string("_tm_key"));
+        hud_.button_text("TM", "_tm_key");
         g.TMCDbool = false;
         if (return_due_) return_due_ = g.super && !_on_TM_pressed();
     }

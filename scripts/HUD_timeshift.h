@@ -25,8 +25,6 @@ private:
     bool switch_under_way() const;
     // A return out of the past world, when nothing forbids it now.
     bool try_return();
-    void show_number(double n);
-    void restart_timer();
     HUD& hud_;
     // The stay ran out but its return was refused (a last chance ran): the
     // return is asked for again each second until it is allowed.
