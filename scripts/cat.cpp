@@ -84,6 +84,7 @@ void Cat::ready() {
 // ---------- lanes ----------
 
 void Cat::step(int dir) {
+    if (dead_) return;  // the controls never move a dead cat
     int lane = napravlenie;
     int edge = most ? 2 : 1;
     int next = lane + dir;
@@ -123,6 +124,7 @@ void Cat::follow_camera(bool after_left_step) {
 // ---------- jump ----------
 
 void Cat::start_jump() {
+    if (dead_) return;
     play_sfx(node, "jump", -9);
     jump_step = 1;
     jumpT();
@@ -256,6 +258,7 @@ void Cat::backnormal() {
 // ---------- death and continue ----------
 
 void Cat::die(bool pit) {
+    dead_ = true;
     if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->stop();
     auto* tw = tween();
     if (!tw) return;
@@ -275,6 +278,7 @@ void Cat::continue_run() {
     if (auto* a = anatomy()) a->position = {0, 0, 0};
     napravlenie = 0;
     jump_step.reset();
+    dead_ = false;
     node->pause_mode = plat::PauseMode::Stop;
 }
 

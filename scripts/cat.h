@@ -53,6 +53,7 @@ private:
     void step(int direction);  // +1 left, -1 right
     void move_to_lane();
     void follow_camera(bool after_left_step);
+    bool dead_ = false;  // from a death until the continue
 };
 
 }  // namespace game

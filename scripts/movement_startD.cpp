@@ -7,10 +7,13 @@
 
 namespace game {
 
+// The start segment has no extents of its own: it counts as this long.
+static constexpr double kStartLength = 80;
+
 MovementStart::MovementStart() {
     op("_on_detect_area_entered", [this](const plat::Args&) {
         auto* body = static_cast<plat::Body*>(node);
-        if (plat::Node* main = get_node("/root/main")) main->call("spawn", {double(body->position.z) + 80});
+        if (plat::Node* main = get_node("/root/main")) main->call("spawn", {double(body->position.z) + kStartLength});
         return plat::Value{};
     });
 }
@@ -18,9 +21,10 @@ MovementStart::MovementStart() {
 void MovementStart::physics(double step) {
     Global& g = Global::of(node);
     move_along_tunnel(node, g.speed, step, !tree().paused());
-    auto* body = static_cast<plat::Body*>(node);
-    float z = body->position.z + body->velocity.z * static_cast<float>(step);
-    if (z < -69 || g.super) node->queue_free();
+    // It goes once its far end is as far behind the cat as an ordinary
+    // segment's is when that one goes, so the track never ends under the cat.
+    if (g.super) node->queue_free();
+    else remove_when_behind(node, step, kStartLength);
 }
 
 }  // namespace game

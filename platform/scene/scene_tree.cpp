@@ -290,6 +290,9 @@ Area* SceneTree::pick_area(glm::vec2 pos) const {
 void SceneTree::reload_scene(const std::string& name, const std::string& template_name) {
     pending_reload_name_ = name;
     pending_reload_template_ = template_name;
+    // The scene being left stops at once, as a removed node does: no more
+    // steps, reports or timers of it for the rest of this frame.
+    if (Node* old = root_->find_child(name)) old->queue_free();
 }
 
 static void mark_subtree(Node* n) {
@@ -300,6 +303,11 @@ static void mark_subtree(Node* n) {
 }
 
 void SceneTree::flush_removals() {
+    // The fresh scene takes the old one's place among the root's children.
+    size_t reload_slot = root_->children_.size();
+    if (!pending_reload_name_.empty())
+        for (size_t i = 0; i < root_->children_.size(); ++i)
+            if (root_->children_[i]->name == pending_reload_name_) reload_slot = i;
     while (!to_free_.empty()) {
         std::vector<Node*> list;
         list.swap(to_free_);
@@ -323,17 +331,10 @@ void SceneTree::flush_removals() {
     if (!pending_reload_name_.empty()) {
         std::string name = std::move(pending_reload_name_), tmpl = std::move(pending_reload_template_);
         pending_reload_name_.clear();
-        size_t slot = root_->children_.size();  // the fresh scene takes the old one's place
-        if (Node* old = root_->find_child(name)) {
-            for (size_t i = 0; i < root_->children_.size(); ++i)
-                if (root_->children_[i].get() == old) slot = i;
-            old->queue_free();
-            mark_subtree(old);
-            to_free_.clear();
-            auto owned = root_->detach_child(old);
-            owned.reset();
-        }
+        size_t slot = std::min(reload_slot, root_->children_.size());
         captures_.clear();
+        // A pause belonged to the scene that set it: a scene always starts unpaused.
+        paused_ = false;
         std::unique_ptr<Node> fresh = services_.templates ? services_.templates->instance(tmpl) : nullptr;
         if (fresh) {
             fresh->name = name;

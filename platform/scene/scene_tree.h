@@ -74,6 +74,8 @@ public:
     // --- scenes ---
     // At the end of the frame, discard the child `name` of the root and
     // build it anew from template `template_name` (G and other singletons stay).
+    // The old scene stops at once, as a queued node does; the fresh one
+    // starts with the tree unpaused.
     void reload_scene(const std::string& name, const std::string& template_name);
     bool reload_pending() const { return !pending_reload_name_.empty(); }
     std::function<void(Node* fresh)> on_scene_reloaded;

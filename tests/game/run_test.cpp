@@ -342,13 +342,14 @@ TEST_F(Run, SegmentsLeaveInTheStepThatTakesThemPastTheirEnd) {
         for (auto& [id, s] : last) {
             if (now.count(id)) continue;
             // Gone: it was not past its end last frame, and this frame's step took it there.
-            const double end = s.name == "tonnel_old_main" ? -69 : s.name == "tonnel_new_main" ? -5 - 80 : -5 - 40;
+            // The start segment and its companion count as 80 long.
+            const double end = s.name == "tonnel_old_main" || s.name == "tonnel_new_main" ? -5 - 80 : -5 - 40;
             EXPECT_GE(s.z, end - 1e-4) << s.name << " frame " << f;
             EXPECT_LT(s.z - step, end + 1e-4) << s.name << " frame " << f;
             (s.name == "tonnel_old_main" ? removed_start : s.name == "tonnel_new_main" ? removed_companion : removed_normal)++;
         }
         for (auto& [id, s] : now) {
-            const double end = s.name == "tonnel_old_main" ? -69 : s.name == "tonnel_new_main" ? -85 : -45;
+            const double end = s.name == "tonnel_old_main" || s.name == "tonnel_new_main" ? -85 : -45;
             EXPECT_GE(s.z, end - 1e-4) << s.name << " stayed past its end, frame " << f;
         }
         last = now;

@@ -251,6 +251,44 @@ TEST_P(Screens, ObjectsLightUpAsTheRevealAreaPassesThem) {
     keep_if_failed();
 }
 
+// The track around the cat is never empty: the lower half of the view shows
+// the tunnel floor in every sampled frame of a run's first 40 s, at the
+// ramp's own speed and at top speed.
+TEST_P(Screens, TheTrackUnderTheCatNeverTurnsIntoABlackVoid) {
+    struct Pace {
+        double speed;  // 0: the ramp's own
+        double every;  // seconds between samples
+        int samples;
+    };
+    for (Pace pace : {Pace{0, 1, 40}, Pace{800, 0.5, 24}}) {
+        const double speed = pace.speed;
+        SCOPED_TRACE(speed > 0 ? "at top speed" : "at the ramp's speed");
+        seconds(1);
+        game->G().first_play = false;
+        press("Menu/play");
+        for (int sample = 0; sample < pace.samples; ++sample) {
+            if (speed > 0) game->G().speed = game->G().speedScore = speed;
+            seconds(pace.every);
+            Shot s = shoot("track_" + std::to_string(int(speed)) + "_" + std::to_string(sample));
+            // Between the lane buttons, below the horizon.
+            long dark = 0, n = 0;
+            for (int y = 420; y < 720; y += 2)
+                for (int x = 240; x < 1040; x += 2) {
+                    const unsigned char* p = &s.rgba[(size_t(y) * s.w + x) * 4];
+                    dark += p[0] + p[1] + p[2] < 24;
+                    ++n;
+                }
+            const double share = double(dark) / double(n);
+            EXPECT_LT(share, 0.6) << "at " << (sample + 1) * pace.every << " s";
+            if (HasFailure()) break;
+        }
+        keep_if_failed();
+        if (HasFailure()) return;
+        TearDown();
+        SetUp();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, Screens, ::testing::Values(Param{false, "gl33"}, Param{true, "gles3"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -473,7 +473,7 @@ TEST_F(SceneTreeTest, ReloadRebuildsOnlyThatSceneAfterTheFrame) {
     journal.lines.clear();
     tree->frame(1.0 / 60);
 
-    EXPECT_EQ(old_processed_after_request, 1) << "the old scene runs out its frame";
+    EXPECT_EQ(old_processed_after_request, 0) << "the old scene stops at the request";
     EXPECT_FALSE(tree->reload_pending());
     Node* fresh = tree->root()->find_child("main");
     ASSERT_NE(fresh, nullptr);
@@ -490,6 +490,41 @@ TEST_F(SceneTreeTest, ReloadRebuildsOnlyThatSceneAfterTheFrame) {
     std::vector<Node*> order;
     for (auto& c : tree->root()->children()) order.push_back(c.get());
     EXPECT_EQ(order, (std::vector<Node*>{g->node, s->node, fresh, overlay}));
+}
+
+TEST_F(SceneTreeTest, TheLeftSceneStepsNoMoreAndTheFreshOneStartsUnpaused) {
+    templates.put("game", json::parse(R"({"script": "tree_probe", "children": [
+        {"name": "Timer", "type": "Timer"}]})"));
+    Probe* g = probe(tree->root(), "G");
+    Node* main = tree->root()->add_child(templates.instance("game"));
+    main->name = "main";
+    auto* timer = dynamic_cast<Timer*>(main->get_node("Timer"));
+    ASSERT_NE(timer, nullptr);
+    timer->start(0.001);
+    timer->connect("timeout", "/root/G", "ping");
+    int old_steps = 0;
+    main->physics_processing = true;
+    probe_of(main)->on_physics = [&] {
+        ++old_steps;
+        tree->set_pause(true);  // as a hit would, were the old scene still running
+    };
+    tree->set_pause(true);
+    g->node->pause_mode = PauseMode::Process;
+    g->node->physics_processing = true;
+    g->on_physics = [&] {
+        if (tree->physics_steps() == 0) {
+            tree->set_pause(false);  // leaving the run unpauses, then reloads
+            tree->reload_scene("main", "game");
+        }
+    };
+    tree->frame(2.0 / 60);  // two steps: the second would be the old scene's
+    EXPECT_EQ(old_steps, 0);
+    EXPECT_TRUE(g->pings.empty()) << "its timer reports nothing";
+    EXPECT_FALSE(tree->paused());
+    tree->set_pause(true);
+    tree->reload_scene("main", "game");
+    tree->frame(1.0 / 60);
+    EXPECT_FALSE(tree->paused()) << "a scene always starts unpaused";
 }
 
 TEST_F(SceneTreeTest, ReloadOfAMissingTemplateStillDiscardsTheScene) {
