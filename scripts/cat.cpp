@@ -126,6 +126,12 @@ void Cat::follow_camera(bool after_left_step) {
 void Cat::start_jump() {
     if (dead_) return;
     play_sfx(node, "jump", -9);
+    // A jump started again (the dodge's) replaces the one under way: the old
+    // rise's completion must not advance the new jump.
+    if (auto* tw = tween()) {
+        tw->remove_all(anatomy());
+        tw->remove_all(shape());
+    }
     jump_step = 1;
     jumpT();
 }

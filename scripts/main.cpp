@@ -107,6 +107,9 @@ void Main::ready() {
     // its fog into the menu or the next run.
     env().fog_begin = static_cast<float>(g.EchoLoc);
     env().fog_end = static_cast<float>(g.EchoLoc + 8);
+    // The preset's materials and glow are shared and stay set; the sonar mesh
+    // is this scene's own, so every scene start hides or shows it again.
+    if (auto* sonar = get_node("Sonar")) sonar->visible = g.quality == "high";
     tree().services().random->reseed_from_clock();
     many = static_cast<int>(std::size(kNormalSegments));
     connect_ads();

@@ -15,6 +15,7 @@ using plat::Value;
 
 MovementFirst::MovementFirst() {
     wants_input = true;
+    hears_taken_touches = true;  // "tap to go on" means a press anywhere, on a lane button too
     field("Fdist", Fdist);
     field("Bdist", Bdist);
     field("past", past);

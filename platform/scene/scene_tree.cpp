@@ -193,11 +193,14 @@ void SceneTree::dispatch_input(const InputEvent& e) {
         for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
             Control* c = *it;
             if (c->is_modal() && c->is_visible_in_tree() && c->can_process()) {
-                c->touch_down(e.finger, e.pos);
+                tell_taken_touch(e);
+                if (c->in_tree()) c->touch_down(e.finger, e.pos);
                 return;
             }
         }
         if (Control* c = control_at(e.pos)) {
+            tell_taken_touch(e);
+            if (!c->in_tree() || c->is_queued_for_deletion()) return;
             captures_.push_back({e.finger, c});
             c->touch_down(e.finger, e.pos);
             return;
@@ -218,6 +221,16 @@ void SceneTree::dispatch_input(const InputEvent& e) {
     for (Node* n : pass.nodes) {
         if (n && n->in_tree() && n->script() && n->script()->wants_input && n->can_process())
             n->script()->input(e);
+    }
+}
+
+void SceneTree::tell_taken_touch(const InputEvent& e) {
+    if (lists_dirty_) rebuild_lists();
+    Pass pass(*this, scripted_);
+    for (Node* n : pass.nodes) {
+        if (!n || !n->in_tree() || !n->can_process()) continue;
+        Script* s = n->script();
+        if (s && s->wants_input && s->hears_taken_touches) s->input(e);
     }
 }
 

@@ -102,6 +102,7 @@ public:
 
 private:
     void run_physics_hooks(double step);
+    void tell_taken_touch(const InputEvent& e);  // to the scripts that hear every touch
 
     Services services_;
     std::unique_ptr<Node> root_;

@@ -32,6 +32,9 @@ public:
     // Raw input no control took (drags, releases, keys), while the owner can process.
     virtual void input(const InputEvent& e) {}
     bool wants_input = false;
+    // With wants_input: also hear the touches that a control takes (before
+    // the control does), for a "press anywhere" that buttons must not swallow.
+    bool hears_taken_touches = false;
     // Called when the owner leaves the tree.
     virtual void exit() {}
 

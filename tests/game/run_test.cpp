@@ -788,6 +788,31 @@ TEST_F(RunJump, AStepInTheAirAndAJumpDuringAStepBothRunTheirCourse) {
     EXPECT_EQ(step(), 2);
 }
 
+TEST_F(RunJump, ADodgeJumpInTheAirStartsAFreshJumpThatRunsItsWholeCourse) {
+    key("Up");
+    frames(14);  // half way up
+    const float model_from = model_y(), shape_from = shape_y();
+    ASSERT_GT(model_from, 0.5f);
+    node("cat")->set("Left", 1.0);  // obstacles on both sides: the dodge jumps
+    node("cat")->set("Right", 1.0);
+    node("cat")->call("dodge");
+    // The replaced rise ends where it was 16 frames later; only the new one counts.
+    for (int k = 1; k < 30; ++k) {
+        frames(1);
+        EXPECT_EQ(step(), 1) << "frame " << k;
+        EXPECT_NEAR(model_y(), model_from + (1 - model_from) * cubic_out(k / 30.0), 1e-5) << "frame " << k;
+    }
+    frames(1);
+    EXPECT_EQ(step(), 2);
+    EXPECT_EQ(model_y(), 1);
+    EXPECT_NEAR(shape_y(), shape_from + 1, 1e-5);
+    frames(30);
+    EXPECT_EQ(step(), std::nullopt);
+    EXPECT_EQ(model_y(), 0) << "it lands on the floor";
+    frames(12);
+    EXPECT_FLOAT_EQ(shape_y(), 0.34f);
+}
+
 // ---------------------------------------------------------------------------
 // The dodge after a survived hit
 

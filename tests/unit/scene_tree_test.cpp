@@ -776,6 +776,20 @@ TEST_F(InputRouting, ControlsTakeTouchesScriptsGetTheRest) {
     EXPECT_EQ(recorder->log.size(), 3u);
 }
 
+TEST_F(InputRouting, AScriptThatHearsEveryTouchAlsoHearsTheOnesAControlTakes) {
+    Probe* anywhere = probe(tree->root(), "anywhere");
+    anywhere->wants_input = true;
+    anywhere->hears_taken_touches = true;
+    send(T::TouchDown, {50, 50});
+    send(T::TouchUp, {50, 50});
+    EXPECT_EQ(recorder->methods(), (Lines{"button_down", "button_up", "pressed"})) << "the button still works";
+    ASSERT_EQ(anywhere->inputs.size(), 2u);
+    EXPECT_EQ(anywhere->inputs[0].type, T::TouchDown);
+    EXPECT_EQ(seen(), (std::vector<T>{T::TouchUp})) << "other scripts hear only what no control took";
+    send(T::TouchDown, {500, 500});
+    EXPECT_EQ(anywhere->inputs.size(), 3u) << "a touch no control takes is heard once";
+}
+
 TEST_F(InputRouting, ScriptsThatStartListeningLaterHearInput) {
     Probe* late = probe(tree->root(), "late");
     tree->frame(1.0 / 60);  // the tree has settled
