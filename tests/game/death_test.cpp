@@ -75,16 +75,7 @@ protected:
     std::string coins_text(long long n) { return "Coins: " + std::to_string(n); }
     plat::Color border(const char* style) { return game->tree().resources().style(style)->border; }
     // Where a finger picks item `id` of the open pause menu.
-    void press_item(int id) {
-        auto* menu = dynamic_cast<plat::PopupMenu*>(node("HUD/pausemenu"));
-        ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(menu->is_visible_in_tree());
-        const glm::vec2 at = menu->item_rect(menu->index_of(id)).centre();
-        touch(plat::InputEvent::Type::TouchDown, at);
-        frames(1);
-        touch(plat::InputEvent::Type::TouchUp, at);
-        frames(1);
-    }
+    void press_item(int id) { pick_item("HUD/pausemenu", id); }
     // A run long enough for the simulated service to have loaded its ads.
     void start_run_with_ads_loaded() {
         start_run();

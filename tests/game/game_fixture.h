@@ -72,6 +72,17 @@ protected:
         touch(plat::InputEvent::Type::TouchUp, at);
         frames(1);
     }
+    // A finger on item `id` of the open popup menu at `path`.
+    void pick_item(const std::string& path, int id) {
+        auto* menu = dynamic_cast<plat::PopupMenu*>(node(path));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->is_visible_in_tree());
+        const glm::vec2 at = menu->item_rect(menu->index_of(id)).centre();
+        touch(plat::InputEvent::Type::TouchDown, at);
+        frames(1);
+        touch(plat::InputEvent::Type::TouchUp, at);
+        frames(1);
+    }
     void drag(float dx, float dy) {
         plat::InputEvent e;
         e.type = plat::InputEvent::Type::Drag;

@@ -30,16 +30,7 @@ protected:
         n3->position = {cat()->position.x, 0, 0.3f};
         node("loc")->add_child(std::move(obj));
     }
-    void pick_pause_item(int id) {
-        auto* menu = dynamic_cast<plat::PopupMenu*>(node("HUD/pausemenu"));
-        ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(menu->is_visible_in_tree());
-        const glm::vec2 at = menu->item_rect(menu->index_of(id)).centre();
-        touch(plat::InputEvent::Type::TouchDown, at);
-        frames(1);
-        touch(plat::InputEvent::Type::TouchUp, at);
-        frames(1);
-    }
+    void pick_pause_item(int id) { pick_item("HUD/pausemenu", id); }
     bool paused() { return game->tree().paused(); }
 };
 
