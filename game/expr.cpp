@@ -120,6 +120,13 @@ bool read_expr(plat::Node* main, const Expr& e, json& out, std::string& error) {
         return false;
     }
     plat::Value v;
+    if (auto* as_node = dynamic_cast<plat::Node*>(n); as_node && e.prop == "child_count") {
+        // Children that stay past this frame.
+        long long count = 0;
+        for (const auto& c : as_node->children()) count += !c->is_queued_for_deletion();
+        out = count;
+        return true;
+    }
     if (!n->get(e.prop, v)) {
         error = e.path + " has no property or field '" + e.prop + "'";
         return false;

@@ -14,6 +14,8 @@ void HudSlowmo::ready() {
     SlowmoCDbreak = 0;
     SlowmoCD = false;
     hud_.button_text("Slow", "_sm_key");
+    // Shown only with its prosthesis equipped.
+    hud_.show("Slow", hud_.G().SlowmoActive);
 }
 
 void HudSlowmo::_on_slow_pressed() {

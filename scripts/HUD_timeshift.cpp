@@ -13,6 +13,8 @@ void HudTimeShift::ready() {
     TMCDbreak = 0;
     return_due_ = false;
     hud_.button_text("TM", "_tm_key");
+    // Shown only with its prosthesis equipped.
+    hud_.show("TM", hud_.G().TMActive);
 }
 
 // From the press until the clip has switched the world: a second press

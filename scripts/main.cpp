@@ -70,7 +70,7 @@ Main::Main() {
     op("lastHP_back", [this] { lastHP_back(); });
     op("_on_timerlasthp_timeout", [this] { _on_timerlasthp_timeout(); });
     op("_on_xr_active_timeout", [this] { _on_xr_active_timeout(); });
-    field("switching", world.switching);
+    field("switching", [this] { return Value(world.switching()); }, [](const Value&) { return false; });
     op("super_anim", [this] { world.super_anim(); });
     op("hidelast", [this] { world.hidelast(); });
     op("_super_pressed", [this] { world._super_pressed(); });

@@ -14,8 +14,12 @@ namespace game {
 void WorldSwitch::super_anim() {
     auto* clips = main_.get<plat::ClipPlayer>("Clips");
     if (!clips) return;
-    switching = true;
     clips->play("super_pressed");
+}
+
+bool WorldSwitch::switching() const {
+    auto* clips = main_.get<plat::ClipPlayer>("Clips");
+    return clips && clips->is_playing() && clips->current() == "super_pressed";
 }
 
 void WorldSwitch::hidelast() {
@@ -30,7 +34,6 @@ void WorldSwitch::tm_button_shows(double seconds) {
 void WorldSwitch::_super_pressed() {
     Global& g = Global::of(main_.node);
     plat::Node* hud = main_.get_node("HUD");
-    switching = false;
     if (!g.slow) {
         if (g.super) {
             _on_super_active();

@@ -21,8 +21,8 @@ public:
     void _on_super_active();
     void _on_super_deactive();
 
-    // From super_anim until _super_pressed has run.
-    bool switching = false;
+    // The switch clip plays: from the press until its end.
+    bool switching() const;
 
 private:
     void tm_button_shows(double seconds);
