@@ -8,6 +8,8 @@
 #include "game/game.h"
 #include "platform/render/null_renderer.h"
 #include "platform/scene/controls.h"
+#include "platform/scene/node3d.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
 
@@ -102,6 +104,60 @@ void BM_RunFrameDrawCalls(benchmark::State& state) {
     state.counters["triangles_avg"] = double(r.stats().total_triangles) / double(r.stats().frames);
 }
 BENCHMARK(BM_RunFrameDrawCalls)->Unit(benchmark::kMicrosecond);
+
+// The busy run moved into the past world, with a car coming in every lane
+// every second (as often as a spawner can send one, on top of the
+// spawners' own) and the stay held open.
+struct PastWorld {
+    std::unique_ptr<game::Game> g;
+    int frame = 0;
+    void step() {
+        g->G().collidecat = false;
+        if (frame++ % 60 == 0) {
+            static const char* kinds[] = {"objects/Capri", "objects/Chevelle"};
+            for (int lane = -1; lane <= 1; ++lane) {
+                auto car = g->tree().templates().instance(kinds[(frame / 60 + lane + 1) % 2]);
+                car->as_3d()->position = {float(lane), 0, 40};
+                g->main()->get_node("loc_pass/cars")->add_child(std::move(car));
+            }
+        }
+        g->frame(1.0 / 60);
+    }
+};
+
+PastWorld busy_past_world(const char* tag) {
+    PastWorld w{busy_run(tag)};
+    w.g->G().TMTime = 1e9;
+    w.g->main()->get_node("HUD")->call("_on_TM_pressed");
+    for (int i = 0; i < 60 * 5; ++i) w.step();
+    return w;
+}
+
+void BM_StepAndFrameOfBusyPastWorld(benchmark::State& state) {
+    PastWorld w = busy_past_world("past");
+    if (!w.g->G().super) state.SkipWithError("the run did not reach the past world");
+    for (auto _ : state) w.step();
+    state.counters["cars"] = double(w.g->main()->get_node("loc_pass/cars")->children().size());
+}
+BENCHMARK(BM_StepAndFrameOfBusyPastWorld)->Unit(benchmark::kMicrosecond);
+
+void BM_PastWorldFrameDrawCalls(benchmark::State& state) {
+    PastWorld w = busy_past_world("past_draws");
+    if (!w.g->G().super) state.SkipWithError("the run did not reach the past world");
+    plat::NullRenderer r;
+    r.resize(1280, 720);
+    plat::RenderFrame f;
+    for (auto _ : state) {
+        w.step();
+        w.g->collect(f);
+        r.render(f);
+    }
+    state.counters["draw_calls_max"] = r.stats().max_draw_calls;
+    state.counters["triangles_max"] = r.stats().max_triangles;
+    state.counters["draw_calls_avg"] = double(r.stats().total_draw_calls) / double(r.stats().frames);
+    state.counters["triangles_avg"] = double(r.stats().total_triangles) / double(r.stats().frames);
+}
+BENCHMARK(BM_PastWorldFrameDrawCalls)->Unit(benchmark::kMicrosecond);
 
 // Memory after many runs: each run is started and left through the menu.
 void BM_ThousandRunsMemory(benchmark::State& state) {

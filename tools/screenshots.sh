@@ -9,3 +9,11 @@ for script in tools/screenshots/*.cat; do
   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/catrun --user-data "$dir" --seed 5 --script "$script" "$@"
   rm -rf "$dir"
 done
+# The past world on the phones' path as well.
+dir=$(mktemp -d)
+cp docs/screenshots/past_world.png "$dir/gl33.png"
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/catrun --user-data "$dir" --seed 5 --gles \
+  --script tools/screenshots/past_world.cat "$@"
+mv docs/screenshots/past_world.png docs/screenshots/past_world_gles.png
+mv "$dir/gl33.png" docs/screenshots/past_world.png
+rm -rf "$dir"

@@ -12,6 +12,8 @@
 #include "game/game.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/scene/controls.h"
+#include "platform/scene/node3d.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
 
@@ -287,6 +289,67 @@ TEST_P(Screens, TheTrackUnderTheCatNeverTurnsIntoABlackVoid) {
         TearDown();
         SetUp();
     }
+}
+
+// The past world: a bright tunnel of new tiles with cars in the lanes, and
+// the slow-motion and time-shift buttons counting their seconds down.
+TEST_P(Screens, PastWorldIsABrightTunnelWithCarsAndTheAbilityButtonsCount) {
+    seconds(1);
+    game::Global& g = game->G();
+    g.first_play = false;
+    plat::Node* main = game->main();
+    main->get_node("HUD/Slow")->visible = true;
+    main->get_node("HUD/TM")->visible = true;
+    press("Menu/play");
+    seconds(2);
+    press("HUD/TM");
+    seconds(0.6);
+    ASSERT_TRUE(g.super);
+    g.collidecat = false;
+    press("HUD/Slow");
+    ASSERT_TRUE(g.slow);
+    // Two cars standing in the side lanes, painted so the checks can find them.
+    struct Parked {
+        const char* kind;
+        const char* body;
+        float lane, z;
+        plat::Color paint;
+    };
+    for (const Parked& p : {Parked{"objects/Capri", "Plane", 1, 7, {0.9f, 0.05f, 0.05f, 1}},
+                            Parked{"objects/Chevelle", "Plane007", -1, 9, {0.05f, 0.2f, 0.95f, 1}}}) {
+        auto car = game->tree().templates().instance(p.kind);
+        ASSERT_NE(car, nullptr) << p.kind;
+        car->as_3d()->position = {p.lane, 0, p.z};
+        plat::Node* placed = car.get();
+        main->get_node("loc_pass/cars")->add_child(std::move(car));
+        placed->set("bad", true);
+        auto* mesh = dynamic_cast<plat::MeshInstance*>(placed->find_child(p.body));
+        ASSERT_NE(mesh, nullptr);
+        mesh->material(0)->albedo = p.paint;
+    }
+    seconds(0.5);
+    Shot s = shoot("past_world");
+    // Light tiles on the walls, where the present world is dark.
+    glm::vec3 wall = s.mean(0, 120, 260, 330);
+    EXPECT_GT(wall.r + wall.g + wall.b, 1.8f);
+    // Both cars, in their own colours, on the road ahead.
+    long red = 0, blue = 0;
+    for (int y = 140; y < 560; ++y)
+        for (int x = 260; x < 1020; ++x) {
+            const unsigned char* px = &s.rgba[(size_t(y) * s.w + x) * 4];
+            red += px[0] > 140 && px[1] < 70 && px[2] < 70;
+            blue += px[2] > 140 && px[0] < 70 && px[1] < 120;
+        }
+    EXPECT_GT(red, 150);
+    EXPECT_GT(blue, 150);
+    // The counts: white digits at the foot of the Slow and TM buttons.
+    plat::Value tm, slow;
+    ASSERT_TRUE(main->get_node("HUD/TM")->get("text", tm) && main->get_node("HUD/Slow")->get("text", slow));
+    EXPECT_EQ(plat::as_string(tm), "10");
+    EXPECT_EQ(plat::as_string(slow), "5");
+    EXPECT_GT(s.bright_share(1176, 296, 1232, 328, 220), 0.05);  // Slow
+    EXPECT_GT(s.bright_share(1176, 410, 1232, 442, 220), 0.05);  // TM
+    keep_if_failed();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, Screens, ::testing::Values(Param{false, "gl33"}, Param{true, "gles3"}),

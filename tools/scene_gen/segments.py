@@ -85,54 +85,55 @@ def objects():
 
 def wheels(radius, x, z):
     return [{"prim": "cylinder", "radius": radius, "height": 0.13, "rot": [0, 0, 90], "pos": [sx * x, radius, sz * z],
-             "segments": 14, "surface": 2} for sx in (-1, 1) for sz in (-1, 1)]
+             "segments": 14, "surface": DARK} for sx in (-1, 1) for sz in (-1, 1)]
 
 
-def lamps(xs, y, z, radius, surface):
+def lamps(xs, y, z, radius):
     return [{"prim": "cylinder", "radius": radius, "height": 0.03, "rot": [90, 0, 0], "pos": [x, y, z],
-             "segments": 10, "surface": surface} for x in xs]
+             "segments": 10, "surface": LIGHT} for x in xs]
 
 
-def car(name, body_part, parts):
+# Material slots of a car's body part: paint in 0 (and 4 on a Chevelle, a
+# copy of it), then one slot each for the dark parts (glass, tyres, trim),
+# the chrome and the headlights. Few slots: every one is a draw call per car.
+PAINT, DARK, CHROME, LIGHT, PAINT2 = 0, 1, 2, 3, 4
+
+
+def car(name, body_part, parts, slots):
     """A past-world car: front towards -z (the cat), its paint in the body part's slot 0."""
     hit = {"name": "badcar", "type": "Area", "script": "badcar", "props": {"layer": OBJECT, "mask": CAT},
            "fields": {"past": True}, "children": [box_shape([0.6, 0.7, 1.8], 0.35)],
            "connect": [{"signal": "area_entered", "to": ".", "method": "_on_area_entered"},
                        {"signal": "area_exited", "to": ".", "method": "_on_area_exited"}]}
     return {"name": name, "type": "Body", "script": "Car", "fields": {"speed": 1000, "bad": False, "past": True},
-            "children": [hit, mesh(body_part, {"parts": parts},
-                                   ["car_body", "car_glass", "car_tyre", "car_chrome", "car_trim",
-                                    "car_light", "car_taillight"])]}
+            "children": [hit, mesh(body_part, {"parts": parts}, slots)]}
 
 
 def cars():
     """Two cars of the past world, built from boxes and cylinders: a fastback coupe
-    with a dark side stripe and a longer two-tone muscle car."""
+    with a dark side stripe and a longer two-tone muscle car with double headlights."""
     capri = [
         {"prim": "box", "size": [0.78, 0.28, 1.9], "pos": [0, 0.3, 0]},
-        {"prim": "box", "size": [0.62, 0.2, 0.74], "pos": [0, 0.54, 0.12], "surface": 1},
+        {"prim": "box", "size": [0.62, 0.2, 0.74], "pos": [0, 0.54, 0.12], "surface": DARK},
         {"prim": "box", "size": [0.66, 0.05, 0.56], "pos": [0, 0.665, 0.1]},
-        {"prim": "box", "size": [0.64, 0.03, 0.5], "pos": [0, 0.53, 0.62], "rot": [-22, 0, 0], "surface": 1},
-        {"prim": "box", "size": [0.792, 0.045, 1.5], "pos": [0, 0.36, 0.05], "surface": 4},
-        {"prim": "box", "size": [0.5, 0.1, 0.02], "pos": [0, 0.33, -0.955], "surface": 4},
-        {"prim": "box", "size": [0.84, 0.07, 0.07], "pos": [0, 0.19, -0.97], "surface": 3},
-        {"prim": "box", "size": [0.84, 0.07, 0.07], "pos": [0, 0.19, 0.97], "surface": 3},
-        {"prim": "box", "size": [0.2, 0.07, 0.02], "pos": [-0.26, 0.37, 0.955], "surface": 6},
-        {"prim": "box", "size": [0.2, 0.07, 0.02], "pos": [0.26, 0.37, 0.955], "surface": 6},
-    ] + wheels(0.15, 0.36, 0.6) + lamps((-0.28, 0.28), 0.34, -0.96, 0.065, 5)
+        {"prim": "box", "size": [0.64, 0.03, 0.5], "pos": [0, 0.53, 0.62], "rot": [-22, 0, 0], "surface": DARK},
+        {"prim": "box", "size": [0.792, 0.045, 1.5], "pos": [0, 0.36, 0.05], "surface": DARK},
+        {"prim": "box", "size": [0.5, 0.1, 0.02], "pos": [0, 0.33, -0.955], "surface": DARK},
+        {"prim": "box", "size": [0.84, 0.07, 0.07], "pos": [0, 0.19, -0.97], "surface": CHROME},
+        {"prim": "box", "size": [0.84, 0.07, 0.07], "pos": [0, 0.19, 0.97], "surface": CHROME},
+    ] + wheels(0.15, 0.36, 0.6) + lamps((-0.28, 0.28), 0.34, -0.96, 0.065)
     chevelle = [
         {"prim": "box", "size": [0.82, 0.3, 2.06], "pos": [0, 0.31, 0]},
-        {"prim": "box", "size": [0.68, 0.21, 0.8], "pos": [0, 0.565, 0.2], "surface": 1},
-        {"prim": "box", "size": [0.72, 0.05, 0.74], "pos": [0, 0.695, 0.22], "surface": 4},
-        {"prim": "box", "size": [0.3, 0.04, 0.62], "pos": [0, 0.475, -0.62], "surface": 4},
-        {"prim": "box", "size": [0.66, 0.12, 0.02], "pos": [0, 0.33, -1.035], "surface": 3},
-        {"prim": "box", "size": [0.88, 0.08, 0.07], "pos": [0, 0.18, -1.05], "surface": 3},
-        {"prim": "box", "size": [0.88, 0.08, 0.07], "pos": [0, 0.18, 1.05], "surface": 3},
-        {"prim": "box", "size": [0.24, 0.08, 0.02], "pos": [-0.26, 0.38, 1.035], "surface": 6},
-        {"prim": "box", "size": [0.24, 0.08, 0.02], "pos": [0.26, 0.38, 1.035], "surface": 6},
-    ] + wheels(0.16, 0.38, 0.68) + lamps((-0.31, -0.18, 0.18, 0.31), 0.36, -1.045, 0.055, 5)
-    write("objects/Capri", car("Capri", "Plane", capri))
-    write("objects/Chevelle", car("Chevelle", "Plane007", chevelle))
+        {"prim": "box", "size": [0.68, 0.21, 0.8], "pos": [0, 0.565, 0.2], "surface": DARK},
+        {"prim": "box", "size": [0.72, 0.05, 0.74], "pos": [0, 0.695, 0.22], "surface": PAINT2},
+        {"prim": "box", "size": [0.3, 0.04, 0.62], "pos": [0, 0.475, -0.62], "surface": PAINT2},
+        {"prim": "box", "size": [0.66, 0.12, 0.02], "pos": [0, 0.33, -1.035], "surface": CHROME},
+        {"prim": "box", "size": [0.88, 0.08, 0.07], "pos": [0, 0.18, -1.05], "surface": CHROME},
+        {"prim": "box", "size": [0.88, 0.08, 0.07], "pos": [0, 0.18, 1.05], "surface": CHROME},
+    ] + wheels(0.16, 0.38, 0.68) + lamps((-0.31, -0.18, 0.18, 0.31), 0.36, -1.045, 0.055)
+    slots = ["car_body", "car_glass", "car_chrome", "car_light"]
+    write("objects/Capri", car("Capri", "Plane", capri, slots))
+    write("objects/Chevelle", car("Chevelle", "Plane007", chevelle, slots + ["car_body"]))
 
 
 # A layout: list of (kind, lane, z[, y]); kinds: bochka, pit, block, coin, box, heal.

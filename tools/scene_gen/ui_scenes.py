@@ -77,9 +77,9 @@ shop = fill("Shop",[
 ], visible=False, script="Shop")
 
 # ---------------- HUD ----------------
-def ability(name, icon, pos, visible=True, children=None, text="", connect=None):
+def ability(name, icon, pos, visible=True, children=None, text="", connect=None, font_size=18):
     return ctl("TextureButton",name,pos,[104,104],anchor=[1,0.5],visible=visible,
-        props={"images":icon,"style":"round","text":text,"font_size":18},children=children or [],connect=connect)
+        props={"images":icon,"style":"round","text":text,"font_size":font_size},children=children or [],connect=connect)
 hud = fill("HUD",[
    ctl("Panel","score",[-180,16],[360,60],anchor=[0.5,0],props={"style":"hud"},children=[
        label("Label","_score",[0,0],[360,60],fs=34,color="ffffff")]),
@@ -110,10 +110,10 @@ hud = fill("HUD",[
        connect=[on("pressed","_on_Armor_pressed")]),
    ability("Slow","sprites/HUD/slow.png",[-128,-136],visible=False,children=[
        ctl("Timer","timer",props={"wait_time":1},connect=[on("timeout","_on_slowmotimeout","../..")],pause="stop")],
-       connect=[on("pressed","_on_slow_pressed")]),
+       connect=[on("pressed","_on_slow_pressed")],font_size=26),
    ability("TM","sprites/HUD/tm.png",[-128,-22],visible=False,children=[
        ctl("Timer","timer",props={"wait_time":1},connect=[on("timeout","_on_TMtimeout","../..")],pause="stop")],
-       connect=[on("pressed","_on_TM_pressed")]),
+       connect=[on("pressed","_on_TM_pressed")],font_size=26),
    label("cont","3",[-100,-100],[200,200],anchor=[0.5,0.5],fs=140,color="ffffff",visible=False),
    ctl("Control","Items",[20,92],[360,400]),
    ctl("ColorRect","DeathTint",[0,0],[1280,720],props={"full_rect":True,"color":[0.55,0.0,0.02,0.0]}),
