@@ -9,6 +9,7 @@
 #include "platform/render/resources.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_view.h"
+#include "platform/app/open_url.h"
 #include "platform/services/ads.h"
 #include "platform/services/ads_simulated.h"
 #include "platform/services/random.h"
@@ -84,6 +85,10 @@ bool Game::boot(std::string* error) {
     sv.ads = ads_.get();
     sv.storage = storage_.get();
     sv.font = opts_.font;
+    if (opts_.open_urls)
+        sv.open_url = [](const std::string& url) { plat::open_url_in_system(url); };
+    else
+        sv.open_url = [this](const std::string& url) { opened_urls_.push_back(url); };
     plat::Translation* tr = translation_.get();
     sv.translate = [tr](std::string_view key) { return tr->tr(key); };
     tree_ = std::make_unique<plat::SceneTree>(std::move(sv));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/render/frame.h"
 #include "platform/scene/scene_tree.h"
@@ -34,6 +35,7 @@ struct GameOptions {
     std::string asset_dir = CATRUN_ASSET_DIR;   // generated sprites/, textures/, sounds/, fonts/
     std::string ads = "simulated";    // "simulated" or "none"
     bool audio_device = false;        // open a real sound device
+    bool open_urls = false;           // open web addresses with the system; else only record them
     glm::vec2 view_size{1280, 720};   // design pixels of the view, known before anything starts
     const plat::Font* font = nullptr; // the UI font of the renderer, if any
 };
@@ -61,6 +63,8 @@ public:
     plat::SimulatedAdService* simulated_ads() { return simulated_ads_; }
     plat::Mixer& mixer() { return *mixer_; }
     const GameOptions& options() const { return opts_; }
+    // Web addresses the game asked to open while `open_urls` is off.
+    const std::vector<std::string>& opened_urls() const { return opened_urls_; }
 
 private:
     GameOptions opts_;
@@ -73,6 +77,7 @@ private:
     plat::SimulatedAdService* simulated_ads_ = nullptr;
     std::unique_ptr<plat::Storage> storage_;
     std::unique_ptr<plat::SceneTree> tree_;
+    std::vector<std::string> opened_urls_;
 };
 
 // Registers every game object's script class by name (scripts/register.cpp).

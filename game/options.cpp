@@ -113,6 +113,7 @@ GameOptions game_options(const CliOptions& cli) {
     o.lang = cli.lang;
     o.ads = cli.ads;
     o.audio_device = !cli.headless && cli.script.empty();
+    o.open_urls = !cli.headless && cli.script.empty();
     if (!cli.data_dir.empty()) o.data_dir = cli.data_dir;
     if (!cli.asset_dir.empty()) o.asset_dir = cli.asset_dir;
     return o;

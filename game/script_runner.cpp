@@ -243,6 +243,15 @@ void ScriptRunner::do_shot(const Command& c) {
     if (!plat::save_png(c.text, rgba, w, h)) fail(c, "shot " + c.text + ": cannot write the file");
 }
 
+bool ScriptRunner::read(const Expr& e, Json& out, std::string& error) {
+    if (e.kind == Expr::Kind::Property && e.path == "app" && e.prop == "opened_urls") {
+        out = Json::array();
+        for (const std::string& url : game_.opened_urls()) out.push_back(url);
+        return true;
+    }
+    return read_expr(game_.main(), e, out, error);
+}
+
 void ScriptRunner::exec(const Command& c) {
     switch (c.op) {
         case Op::Wait:
@@ -288,14 +297,14 @@ void ScriptRunner::exec(const Command& c) {
         case Op::Print: {
             Json v;
             std::string error;
-            if (!read_expr(game_.main(), c.expr, v, error)) fail(c, "print " + c.expr.text + ": " + error);
+            if (!read(c.expr, v, error)) fail(c, "print " + c.expr.text + ": " + error);
             else *setup_.out << v.dump() << '\n';
             break;
         }
         case Op::Expect: {
             Json v;
             std::string error;
-            if (!read_expr(game_.main(), c.expr, v, error))
+            if (!read(c.expr, v, error))
                 fail(c, "expect " + c.expr.text + ": " + error);
             else if (!json_matches(c.value, v))
                 fail(c, "expect " + c.expr.text + ": expected " + c.value.dump() + ", got " + v.dump());

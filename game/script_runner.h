@@ -63,6 +63,8 @@ private:
     };
 
     void exec(const Command& c);
+    // An expression's value; `app.opened_urls` reads the web addresses the game asked to open.
+    bool read(const Expr& e, Json& out, std::string& error);
     void fail(const Command& c, const std::string& message);
     void draw();
     // Finds what `press`/`down` aim at and checks that a finger there

@@ -1,28 +1,112 @@
 #include "scripts/Shop.h"
 
+#include "platform/scene/clip_player.h"
 #include "platform/scene/controls.h"
 #include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
 
 namespace game {
 
+using plat::Value;
+
+static std::function<Value(const plat::Args&)> with_kind(std::function<void(const std::string&)> f) {
+    return [f = std::move(f)](const plat::Args& a) {
+        f(a.empty() ? std::string() : plat::as_string(a[0]));
+        return Value{};
+    };
+}
+
 Shop::Shop() {
+    field("chipsetmax", chipsetmax);
+    field("animplay", animplay);
     op("reloadmat", [this] { reloadmat(); });
+    op("Chipreload", [this] { Chipreload(); });
+    op("refreshchipset", [this] { refreshchipset(); });
+    op("setprotes", with_kind([this](const std::string& t) { setprotes(t); }));
+    op("delprotes", with_kind([this](const std::string& t) { delprotes(t); }));
+    op("addchip", [this] { addchip(); });
+    op("view", with_kind([this](const std::string& c) { view(c); }));
+    op("animstart", [this] { animstart(); });
+    op("_on_UPbutton_pressed", [this] { _on_UPbutton_pressed(); });
+    op("_on_CRbutton_pressed", [this] { _on_CRbutton_pressed(); });
+    op("_on_gift_pressed", [this] { _on_gift_pressed(); });
+    op("_on_rate_pressed", [this] { _on_rate_pressed(); });
+    op("_on_later_pressed", [this] { _on_later_pressed(); });
     op("_on_back_pressed", [this] {
         if (auto* menu = get_node("../Menu")) menu->call("_on_Menu_pressed");
     });
 }
 
+Global& Shop::G() const { return Global::of(node); }
+
+void Shop::ready() {
+    // Both toggles start released; their frames are shared styles that
+    // outlive the scene, so they are set back here.
+    for (const char* toggle : {"UP_button", "CR_button"})
+        if (auto* t = get_node(toggle)) t->call("set_pressd", {false});
+    reloadmat();
+    if (G().rated)
+        if (auto* gift = get_node("gift")) gift->queue_free();
+}
+
 void Shop::reloadmat() {
-    Global& g = Global::of(node);
+    Chipreload();
+    Global& g = G();
     auto set = [&](const char* path, double stored) {
         if (auto* l = get<plat::Label>(path)) l->text = std::to_string(Global::count(stored));
     };
-    set("materials/coins/Label", g.coins);
-    set("materials/metal/Label", g.iron);
+    set("materials/gold/Label", g.gold);
     set("materials/plastic/Label", g.plastic);
     set("materials/rubber/Label", g.rubber);
-    set("materials/gold/Label", g.gold);
+    set("materials/metal/Label", g.iron);
+    set("materials/coin/Label", g.coins);
+    set("Boost/Label", g.scoreboost);
+    set("Armor/Label", g.armor);
+}
+
+// ---------- the two lists ----------
+
+bool Shop::toggle_pressed(const char* toggle) const {
+    Value v;
+    plat::Node* t = get_node(toggle);
+    return t && t->get("pressd", v) && plat::as_bool(v);
+}
+
+void Shop::press_toggle(const char* toggle, const char* list, const char* category) {
+    plat::Node* t = get_node(toggle);
+    if (!t) return;
+    if (!toggle_pressed(toggle)) {
+        t->call("set_pressd", {true});
+        view(category);
+    } else {
+        t->call("set_pressd", {false});
+        if (auto* l = get_node(list)) l->visible = false;
+    }
+    animstart();
+}
+
+void Shop::_on_UPbutton_pressed() { press_toggle("UP_button", "list/Upgrade", "UP"); }
+void Shop::_on_CRbutton_pressed() { press_toggle("CR_button", "list/Craft", "CR"); }
+
+void Shop::view(const std::string& category) {
+    if (category == "UP") {
+        if (toggle_pressed("CR_button")) _on_CRbutton_pressed();
+        if (auto* l = get_node("list/Upgrade")) l->visible = true;
+    } else if (category == "CR") {
+        if (toggle_pressed("UP_button")) _on_UPbutton_pressed();
+        if (auto* l = get_node("list/Craft")) l->visible = true;
+    }
+}
+
+void Shop::animstart() {
+    auto* clips = get<plat::ClipPlayer>("Clips");
+    if (!toggle_pressed("UP_button") && !toggle_pressed("CR_button")) {
+        animplay = true;
+        if (clips) clips->play_backwards("hidechip");
+    } else if (animplay) {
+        animplay = false;
+        if (clips) clips->play("hidechip");
+    }
 }
 
 }  // namespace game

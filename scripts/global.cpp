@@ -230,6 +230,33 @@ void Global::ScoreXboost(bool check) {
     }
 }
 
+bool* Global::equipped_flag(std::string_view p) {
+    if (p == "Tween") return &TweenspeedActive;
+    if (p == "Slow") return &SlowmoActive;
+    if (p == "TM") return &TMActive;
+    if (p == "Chance") return &ChanceActive;
+    if (p == "Echo") return &EchoActive;
+    if (p == "ScoreX") return &ScoreXActive;
+    return nullptr;
+}
+
+std::string* Global::chip_slot(int index) {
+    switch (index) {
+        case 0: return &CHID0bool;
+        case 1: return &CHID1bool;
+        case 2: return &CHID2bool;
+        case 3: return &CHID3bool;
+        default: return nullptr;
+    }
+}
+
+bool Global::set_equipped(std::string_view p, bool on) {
+    bool* flag = equipped_flag(p);
+    if (!flag) return false;
+    *flag = on;
+    return level_function(std::string(p), false);
+}
+
 bool Global::level_function(const std::string& p, bool check) {
     if (p == "Tween") Tweenboost(check);
     else if (p == "Slow") Slowboost(check);

@@ -81,6 +81,13 @@ public:
     void Echoboost(bool check);
     void ScoreXboost(bool check);
     bool level_function(const std::string& prosthesis, bool check);  // by name + "boost"
+    // Equips (on) or unequips a prosthesis by name: its flag is set, never
+    // flipped, then its in-run values follow. False for an unknown name.
+    bool set_equipped(std::string_view prosthesis, bool on);
+    // The equipped flag of a prosthesis by name, nullptr for an unknown name.
+    bool* equipped_flag(std::string_view prosthesis);
+    // The four chip slots' contents, slot 0 first.
+    std::string* chip_slot(int index);
 
     // Save file (global_save.cpp).
     std::string save() const;  // the compact one-line JSON text, with its line break
@@ -101,6 +108,10 @@ private:
     // would go (keeping it aside failed).
     bool unreadable_in_place_ = false;
     void register_fields();
+    // Mends of a loaded file (global_mend.cpp): levels become whole numbers
+    // within their tables; the slots, `chipset` and the equipped flags agree.
+    void clamp_levels();
+    void make_slots_agree();
     double shown_fps_ = -1;
 
 public:

@@ -217,8 +217,8 @@ Global::LoadResult Global::load_text(std::string_view text) {
             break;
         }
     }
-    if (!(ChipLVL >= 0)) ChipLVL = 0;  // also catches NaN
-    if (ChipLVL > 4) ChipLVL = 4;
+    clamp_levels();
+    make_slots_agree();
     return LoadResult::Loaded;
 }
 

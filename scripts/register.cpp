@@ -6,7 +6,12 @@
 #include "scripts/HUD.h"
 #include "scripts/Menu.h"
 #include "scripts/SettingsButton.h"
+#include "scripts/CRbutton.h"
+#include "scripts/Chip_button.h"
+#include "scripts/Opisanie.h"
 #include "scripts/Shop.h"
+#include "scripts/UPbutton.h"
+#include "scripts/shop_button.h"
 #include "scripts/cat.h"
 #include "scripts/global.h"
 #include "scripts/PlusItem.h"
@@ -37,6 +42,11 @@ void register_scripts() {
     add<HUD>("HUD");
     add<Cat>("cat");
     add<Shop>("Shop");
+    add<Opisanie>("Opisanie");
+    add<UPbutton>("UPbutton");
+    add<CRbutton>("CRbutton");
+    add<Chip_button>("Chip_button");
+    add<ShopButton>("shop_button");
     add<SettingsButton>("SettingsButton");
     add<Singletone>("singletone");
     add<Movement>("movement");

@@ -20,7 +20,12 @@ Rect Control::global_rect() const {
     else
         parent_rect = {{0, 0}, tree() ? tree()->view_size : glm::vec2(1280, 720)};
     if (full_rect) return parent_rect;
-    return {parent_rect.pos + parent_rect.size * anchor + position, size};
+    Rect r{parent_rect.pos + parent_rect.size * anchor + position, size};
+    if (fill_width) {
+        r.pos.x = parent_rect.pos.x;
+        r.size.x = parent_rect.size.x;
+    }
+    return r;
 }
 
 Color Control::global_modulate() const {
@@ -82,6 +87,7 @@ bool Control::set_own(std::string_view prop, const Value& v) {
     if (prop == "modulate") return set_colour(modulate, v);
     if (prop == "alpha") return set_float(modulate.a, v);
     if (prop == "full_rect") { full_rect = as_bool(v); return true; }
+    if (prop == "fill_width") { fill_width = as_bool(v); return true; }
     if (prop == "mouse_filter") {
         mouse_filter = as_string(v) == "stop" ? Filter::Stop : Filter::Ignore;
         return true;
@@ -233,6 +239,7 @@ std::vector<TextRun> RichTextLabel::parse(const std::string& s, Color base) {
                     // A few named colours for convenience.
                     if (name == "red") c = {1, 0.2f, 0.2f, 1};
                     else if (name == "green") c = {0.25f, 1, 0.25f, 1};
+                    else if (name == "lime") c = {0.2f, 1, 0.2f, 1};
                     else if (name == "yellow") c = {1, 0.88f, 0.47f, 1};
                     else if (name == "white") c = {1, 1, 1, 1};
                     else if (name == "gray" || name == "grey") c = {0.6f, 0.6f, 0.6f, 1};

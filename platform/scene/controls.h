@@ -29,6 +29,7 @@ public:
     Color modulate{1, 1, 1, 1};  // alpha multiplies down the tree
     enum class Filter { Stop, Ignore } mouse_filter = Filter::Ignore;
     bool full_rect = false;  // takes the parent's whole rect (HUD and menu roots)
+    bool fill_width = false;  // spans the parent's whole width (bands across wide screens)
 
     Rect global_rect() const;
     float global_alpha() const;

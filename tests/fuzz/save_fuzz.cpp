@@ -109,6 +109,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (double v : {g.coins, g.gold, g.rubber, g.plastic, g.iron, g.armor, g.scoreboost})
         if (std::llabs(Global::count(v)) > (1LL << 53)) fail("a count out of bounds", input, saved);
 
+    // Levels are whole and within their tables; the slots, chipset and the
+    // equipped flags agree.
+    for (double lvl : {g.TweenspeedLVL, g.SlowmoLVL, g.TMLVL, g.ChanceLVL, g.EchoLVL})
+        if (!(lvl >= 1 && lvl <= 4 && lvl == std::floor(lvl))) fail("a level outside its table", input, saved);
+    if (!(g.ScoreXLVL >= 1 && g.ScoreXLVL <= g.ScoreXLVLmax && g.ScoreXLVL == std::floor(g.ScoreXLVL)))
+        fail("ScoreXLVL outside its table", input, saved);
+    if (g.ChipLVL != std::floor(g.ChipLVL)) fail("ChipLVL not whole", input, saved);
+    int held = 0;
+    for (const char* name : {"Tween", "Slow", "TM", "Chance", "Echo", "ScoreX"}) {
+        int in_slots = 0, usable = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (*g.chip_slot(i) == name) ++in_slots, usable += i < g.ChipLVL;
+        }
+        if (in_slots > 1 || usable != in_slots || *g.equipped_flag(name) != (in_slots == 1))
+            fail("slots and equipped flags disagree", input, saved);
+        held += in_slots;
+    }
+    if (g.chipset != held) fail("chipset does not count the slots", input, saved);
+    for (int i = 0; i < 4; ++i) {
+        const std::string& s = *g.chip_slot(i);
+        if (i == g.ChipLVL ? s != "Chip" : (i > g.ChipLVL && !s.empty())) fail("the chip marker is out of place", input, saved);
+    }
+
     check_saved_text(saved, input);
 
     // What was saved loads back to the same state and saves the same text.

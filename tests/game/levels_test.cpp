@@ -146,25 +146,26 @@ TEST_F(Levels, DoubleToggleEndsWhereItStarted) {
     }
 }
 
-// Levels are compared by value: 2.0 read from a file is level 2; a level that
-// matches no table entry leaves the effective values as they were.
+// Levels are compared by value: 2.0 read from a file is level 2. A level that
+// matches no table entry (only a level set in memory can: the loader brings
+// levels within their tables) leaves the effective values as they were.
 TEST_F(Levels, LevelOutsideTheTableLeavesTheValues) {
     for (const Prosthesis& p : prostheses()) {
         const std::string key = p.name == std::string("Tween")  ? "TweenspeedLVL"
                                 : p.name == std::string("Slow") ? "SlowmoLVL"
                                                                 : std::string(p.name) + "LVL";
         SCOPED_TRACE(p.name);
-        G().*p.active = true;
         ASSERT_EQ(G().load_text(R"({"/root/G":{")" + key + R"(":2.0}})"), Global::LoadResult::Loaded);
         ASSERT_EQ(G().*p.level, 2);
+        G().*p.active = true;
         (G().*p.boost)(false);
         expect_level(p, 2);
-        for (const char* odd : {"2.5", "0", "5", "-1", "1e300", "1.0000000001"}) {
+        for (double odd : {2.5, 0.0, 5.0, -1.0, 1e300, 1.0000000001}) {
             SCOPED_TRACE(odd);
             G().*p.level = 4;
             (G().*p.boost)(false);
             expect_level(p, 4);
-            ASSERT_EQ(G().load_text(R"({"/root/G":{")" + key + R"(":)" + odd + "}}"), Global::LoadResult::Loaded);
+            G().*p.level = odd;
             (G().*p.boost)(false);
             expect_level(p, 4);
             // Equipping at such a level keeps them too.

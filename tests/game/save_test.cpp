@@ -192,11 +192,11 @@ const char* kNonDefault = R"({"gold":7365,"rubber":7356,"plastic":7354,"iron":83
   "TweenspeedLVL":3,"TweenspeedActive":true,"TweenspeedBuy":true,
   "SlowmoLVL":2,"SlowmoActive":true,"SlowmoBuy":true,
   "TMLVL":4,"TMActive":true,"TMBuy":true,
-  "ChanceLVL":3,"ChanceActive":true,"ChanceBuy":true,
-  "EchoLVL":2,"EchoBuy":true,"EchoActive":true,
-  "ScoreXBuy":true,"ScoreXLVL":7,"ScoreXActive":true,
-  "ChipLVL":3,"CHID0bool":"Shield","CHID1bool":"Chip","CHID2bool":"Magnet","CHID3bool":"x",
-  "chipset":2,"Ssound":false,"scoreboost":7358,"armor":7355,
+  "ChanceLVL":3,"ChanceActive":false,"ChanceBuy":true,
+  "EchoLVL":2,"EchoBuy":true,"EchoActive":false,
+  "ScoreXBuy":true,"ScoreXLVL":7,"ScoreXActive":false,
+  "ChipLVL":3,"CHID0bool":"TM","CHID1bool":"Tween","CHID2bool":"Slow","CHID3bool":"Chip",
+  "chipset":3,"Ssound":false,"scoreboost":7358,"armor":7355,
   "Control_swipe_type":true,"first_play":false,"rated":true})";
 
 // ---------------------------------------------------------------------------
@@ -220,10 +220,23 @@ TEST(SaveFile, FreshStartWritesOneCompactLineOfDefaultsAtOnce) {
     EXPECT_EQ(g->G().save(), *text);
 }
 
+// Texts are escaped so that they read back as written. (A slot's text that
+// names no prosthesis is emptied at load, so this reads the JSON itself.)
+TEST(SaveFile, TextsAreEscapedAndReadBackAsWritten) {
+    const std::string tricky = "say \"meow\" \\ / \t ネコ 🐈 \x01 end";
+    Global out;
+    out.CHID1bool = tricky;
+    out.CHID2bool = "Ünïcödé";
+    const std::string text = out.save();
+    ASSERT_EQ(save_shape_problem(text), "") << text;
+    const auto j = ordered_json::parse(text)["/root/G"];
+    EXPECT_EQ(j["CHID1bool"], tricky);
+    EXPECT_EQ(j["CHID2bool"], "Ünïcödé");
+}
+
 TEST(SaveFile, NonDefaultValuesComeBackAfterARestart) {
     TempDir d;
     std::string first;
-    const std::string tricky = "say \"meow\" \\ / \t ネコ 🐈 \x01 end";
     {
         auto a = boot_in(d.path);
         ASSERT_NE(a, nullptr);
@@ -238,18 +251,18 @@ TEST(SaveFile, NonDefaultValuesComeBackAfterARestart) {
         G.TweenspeedLVL = G.SlowmoLVL = G.TMLVL = G.ChanceLVL = G.EchoLVL = 3;
         G.ScoreXLVL = 7;
         G.TweenspeedBuy = G.SlowmoBuy = G.TMBuy = G.ChanceBuy = G.EchoBuy = G.ScoreXBuy = true;
-        G.TweenspeedActive = true;
+        G.TweenspeedActive = false;
         G.SlowmoActive = false;
         G.TMActive = true;
         G.ChanceActive = false;
         G.EchoActive = true;
         G.ScoreXActive = true;
-        G.ChipLVL = 3;
-        G.CHID0bool = "";
-        G.CHID1bool = tricky;
-        G.CHID2bool = "Ünïcödé";
-        G.CHID3bool = "Chip";
-        G.chipset = 2;
+        G.ChipLVL = 4;
+        G.CHID0bool = "Echo";
+        G.CHID1bool = "";
+        G.CHID2bool = "TM";
+        G.CHID3bool = "ScoreX";
+        G.chipset = 3;
         G.Ssound = false;
         G.scoreboost = kCountOffset + 5;
         G.armor = kCountOffset + 1;
@@ -277,18 +290,18 @@ TEST(SaveFile, NonDefaultValuesComeBackAfterARestart) {
     EXPECT_EQ(G.ScoreXLVL, 7);
     for (bool bought : {G.TweenspeedBuy, G.SlowmoBuy, G.TMBuy, G.ChanceBuy, G.EchoBuy, G.ScoreXBuy})
         EXPECT_TRUE(bought);
-    EXPECT_TRUE(G.TweenspeedActive);
+    EXPECT_FALSE(G.TweenspeedActive);
     EXPECT_FALSE(G.SlowmoActive);
     EXPECT_TRUE(G.TMActive);
     EXPECT_FALSE(G.ChanceActive);
     EXPECT_TRUE(G.EchoActive);
     EXPECT_TRUE(G.ScoreXActive);
-    EXPECT_EQ(G.ChipLVL, 3);
-    EXPECT_EQ(G.CHID0bool, "");
-    EXPECT_EQ(G.CHID1bool, tricky);
-    EXPECT_EQ(G.CHID2bool, "Ünïcödé");
-    EXPECT_EQ(G.CHID3bool, "Chip");
-    EXPECT_EQ(G.chipset, 2);
+    EXPECT_EQ(G.ChipLVL, 4);
+    EXPECT_EQ(G.CHID0bool, "Echo");
+    EXPECT_EQ(G.CHID1bool, "");
+    EXPECT_EQ(G.CHID2bool, "TM");
+    EXPECT_EQ(G.CHID3bool, "ScoreX");
+    EXPECT_EQ(G.chipset, 3);
     EXPECT_FALSE(G.Ssound);
     EXPECT_EQ(G.scoreboost, kCountOffset + 5);
     EXPECT_EQ(G.armor, kCountOffset + 1);
@@ -327,14 +340,14 @@ TEST(SaveFile, NumbersReadBackExactlyWithoutExponents) {
         Global out;
         out.coins = v;
         out.DistanceRecord = -v;
-        out.TweenspeedLVL = v;
+        out.scoreboost = v;
         const std::string text = out.save();
         ASSERT_EQ(save_shape_problem(text), "") << v << ": " << text;
         Global in;
         ASSERT_EQ(in.load_text(text), Global::LoadResult::Loaded) << text;
         EXPECT_EQ(in.coins, v) << text;
         EXPECT_EQ(in.DistanceRecord, -v) << text;
-        EXPECT_EQ(in.TweenspeedLVL, v) << text;
+        EXPECT_EQ(in.scoreboost, v) << text;
         EXPECT_EQ(in.save(), text) << "the text is stable across load and save";
     }
 }
@@ -405,32 +418,34 @@ TEST(SaveFile, AGameAtLevelThreeRestoresItAndTheEffectiveValuesFollow) {
                                   R"(,"SlowmoBuy":true,"TMLVL":)" + L + R"(,"TMActive":)" + on +
                                   R"(,"TMBuy":true,"ChanceLVL":)" + L + R"(,"ChanceActive":)" + on +
                                   R"(,"ChanceBuy":true,"EchoLVL":)" + L + R"(,"EchoBuy":true,"EchoActive":)" + on +
-                                  R"(,"ScoreXBuy":true,"ScoreXLVL":)" + L + R"(,"ScoreXActive":)" + on + "}"));
+                                  R"(,"ScoreXBuy":true,"ScoreXLVL":)" + L + R"(,"ScoreXActive":)" + on +
+                                  // Four slots: Slow and Chance, flagged but in no slot, are not equipped.
+                                  (c.equipped ? R"(,"ChipLVL":4,"CHID0bool":"Tween","CHID1bool":"TM",)"
+                                                R"("CHID2bool":"Echo","CHID3bool":"ScoreX")"
+                                              : "") +
+                                  "}"));
         auto g = boot_in(d.path);
         ASSERT_NE(g, nullptr);
         Global& G = g->G();
         for (double lvl : {G.TweenspeedLVL, G.SlowmoLVL, G.TMLVL, G.ChanceLVL, G.EchoLVL, G.ScoreXLVL})
             EXPECT_EQ(lvl, 3);
-        for (bool on_ : {G.TweenspeedActive, G.SlowmoActive, G.TMActive, G.ChanceActive, G.EchoActive,
-                         G.ScoreXActive})
-            EXPECT_EQ(on_, c.equipped);
+        for (bool on_ : {G.TweenspeedActive, G.TMActive, G.EchoActive, G.ScoreXActive}) EXPECT_EQ(on_, c.equipped);
+        EXPECT_FALSE(G.SlowmoActive);
+        EXPECT_FALSE(G.ChanceActive);
         G.reloadActiveSet();
+        EXPECT_EQ(G.SlowmoTime, 5);
+        EXPECT_EQ(G.SlowmoCD, 60);
+        EXPECT_EQ(G.ChancePercent, 5);
         if (c.equipped) {
             EXPECT_DOUBLE_EQ(G.TweenspeedTime, 0.6);
-            EXPECT_EQ(G.SlowmoTime, 12);
-            EXPECT_EQ(G.SlowmoCD, 30);
             EXPECT_EQ(G.TMTime, 30);
             EXPECT_EQ(G.TMCD, 60);
-            EXPECT_EQ(G.ChancePercent, 15);
             EXPECT_EQ(G.EchoLoc, 15);
             EXPECT_EQ(G.ScoreX, 3);
         } else {
             EXPECT_EQ(G.TweenspeedTime, 1);
-            EXPECT_EQ(G.SlowmoTime, 5);
-            EXPECT_EQ(G.SlowmoCD, 60);
             EXPECT_EQ(G.TMTime, 10);
             EXPECT_EQ(G.TMCD, 120);
-            EXPECT_EQ(G.ChancePercent, 5);
             EXPECT_EQ(G.EchoLoc, 5);
             EXPECT_EQ(G.ScoreX, 1);
         }
@@ -547,7 +562,7 @@ TEST(SaveFile, FileOfWrongTypesKeepsDefaultsAndIsNotKeptAside) {
     EXPECT_EQ(names_in(d.path), std::vector<std::string>{kFile});
 }
 
-// ChipLVL is brought within 0..4 whatever the file says.
+// ChipLVL is brought to a whole number within 0..4 whatever the file says.
 struct Chip {
     const char* value;
     double expect;
@@ -569,7 +584,7 @@ TEST_P(SaveChipLevel, IsBroughtWithinRange) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SaveChipLevel,
                          ::testing::Values(Chip{"-3", 0}, Chip{"-0.5", 0}, Chip{"-1e300", 0}, Chip{"0", 0},
-                                           Chip{"2", 2}, Chip{"2.5", 2.5}, Chip{"4", 4}, Chip{"4.0001", 4},
+                                           Chip{"2", 2}, Chip{"2.5", 2}, Chip{"4", 4}, Chip{"4.0001", 4},
                                            Chip{"7", 4}, Chip{"1e300", 4},
                                            Chip{"123456789012345678901234567890", 4}));
 
@@ -596,7 +611,13 @@ TEST(SaveFile, HugeNumbersAreHarmless) {
     EXPECT_EQ(G.scoreboost, kCountOffset);
     EXPECT_EQ(G.armor, kCountOffset);
     EXPECT_EQ(G.chipset, 0);
-    EXPECT_EQ(G.CHID1bool, "1e400 -1e999") << "texts are never touched";
+    EXPECT_EQ(G.CHID1bool, "") << "no usable slot: the text names no prosthesis";
+    // Levels come within their tables; no slot holds a prosthesis, so none is on.
+    for (double lvl : {G.TweenspeedLVL, G.ChanceLVL, G.EchoLVL}) EXPECT_EQ(lvl, 4);
+    for (double lvl : {G.SlowmoLVL, G.TMLVL}) EXPECT_EQ(lvl, 1);
+    EXPECT_EQ(G.ScoreXLVL, 10);
+    EXPECT_FALSE(G.TweenspeedActive || G.SlowmoActive || G.TMActive || G.ChanceActive || G.EchoActive ||
+                 G.ScoreXActive);
     for (double stored : {G.gold, G.plastic, G.coins}) {
         long long n = Global::count(stored);
         EXPECT_GT(n, 0);
@@ -612,7 +633,7 @@ TEST(SaveFile, HugeNumbersAreHarmless) {
         long long n = Global::count(odd);
         EXPECT_LE(std::llabs(n), 9007199254740992LL) << odd;
     }
-    // The level functions leave unknown levels alone and the run goes on.
+    // The run goes on.
     G.reloadActiveSet();
     EXPECT_EQ(G.TweenspeedTime, 1);
     EXPECT_EQ(G.ScoreX, 1);

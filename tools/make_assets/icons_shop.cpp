@@ -197,9 +197,61 @@ bool price_tag(const std::string& out, const std::string& price) {
     return c.save_png(out);
 }
 
+// The coin of the workshop's counters and price rows.
+bool coin_icon(const std::string& out) {
+    Canvas c(128, 128);
+    coin(c, {64, 64}, 46);
+    return c.save_png(out);
+}
+
+// An empty chip socket: the place a prosthesis's chip goes into.
+bool slot(const std::string& out) {
+    Canvas c(128, 128);
+    const vec2 m(64, 64);
+    Sdf socket = rounded_rect(m, {54, 54}, 12);
+    c.fill(socket, vertical(10, hex("101a24"), 118, hex("060b10")));
+    c.fill(outline(socket, 1.2f), solid(with_alpha(green, 0.35f)));
+    Sdf inner = rounded_rect(m, {38, 38}, 7);
+    c.fill(outline(inner, 1), solid(with_alpha(green, 0.22f)));
+    for (int i = 0; i < 5; ++i) {  // contact pads round the socket
+        float t = -28 + i * 14.f;
+        for (vec2 p : {m + vec2(t, -46), m + vec2(t, 46), m + vec2(-46, t), m + vec2(46, t)})
+            c.fill(rounded_rect(p, {3, 3}, 1), solid(with_alpha(hex("e0b64a"), 0.55f)));
+    }
+    for (vec2 d : {vec2(-1, -1), vec2(1, -1), vec2(-1, 1), vec2(1, 1)})
+        c.fill(polyline({m + d * 38.f, m + d * vec2(38, 22), m + d * vec2(30, 22)}, 1), solid(with_alpha(green, 0.3f)));
+    return c.save_png(out);
+}
+
+// A gift box with a ribbon and a star: the rating gift.
+bool gift(const std::string& out) {
+    Canvas c(128, 128);
+    Sdf box = rounded_rect({64, 84}, {38, 28}, 5);
+    Sdf lid = rounded_rect({64, 52}, {44, 10}, 4);
+    neon(c, box, hex("e0344f"), 0.35f);
+    neon(c, lid, hex("ff5470"), 0.35f);
+    Sdf ribbon = unite({rect({64, 84}, {7, 28}), rect({64, 52}, {7, 10})});
+    c.fill(ribbon, vertical(40, lighten(gold, 0.3f), 112, darken(gold, 0.25f)));
+    Sdf bow = unite({ellipse({50, 36}, {14, 8}), ellipse({78, 36}, {14, 8})});
+    c.fill(subtract(bow, unite({ellipse({50, 36}, {6, 3}), ellipse({78, 36}, {6, 3})})), solid(gold));
+    c.fill(circle({64, 38}, 6), solid(lighten(gold, 0.2f)));
+    std::vector<vec2> star;
+    for (int i = 0; i < 10; ++i) {
+        float a = -kPi / 2 + i * kPi / 5, r = i % 2 ? 7.f : 16.f;
+        star.push_back(vec2(104, 22) + vec2(std::cos(a), std::sin(a)) * r);
+    }
+    Sdf s = polygon(star);
+    c.glow(s, with_alpha(yellow, 0.6f), 8);
+    c.fill(s, solid(yellow));
+    return c.save_png(out);
+}
+
 }  // namespace
 
 void add_shop_icons(Jobs& jobs) {
+    jobs.push_back({"sprites/coin_shop.png", coin_icon});
+    jobs.push_back({"sprites/Shop_Ico/slot.png", slot});
+    jobs.push_back({"sprites/Shop_Ico/gift.png", gift});
     const std::string d = "sprites/Shop_Ico/";
     jobs.push_back({d + "Tween.png", legs});
     jobs.push_back({d + "Slow.png", head_module});

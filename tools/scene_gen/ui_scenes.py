@@ -60,21 +60,90 @@ menu = fill("Menu",[
 ], script="Menu")
 
 # ---------------- Shop ----------------
-def stock(name, icon, x):
-    return ctl("Panel",name,[x,0],[190,84],props={"style":"hud"},children=[
-        ctl("TextureRect","icon",[10,10],[64,64],props={"texture":icon}),
-        label("Label","0",[78,0],[104,84],fs=32,halign="left",color="ffffff")])
-shop = fill("Shop",[
-   ctl("ColorRect","shade",[0,0],[1280,130],props={"color":[0,0,0,0.45]}),
-   ctl("Button","back",[32,28],[200,76],props={"text":"_back","font_size":30,"style":"button","icon":"sprites/Menu_Ico/back.png"},connect=[on("pressed","_on_back_pressed")]),
-   label("Title","_shop_title",[-250,24],[500,80],anchor=[0.5,0],fs=54,color="f2fbff"),
-   ctl("Control","materials",[-1010,-120],[1000,84],anchor=[1,1],children=[
-       stock("coins","sprites/HUD/coin.png",0),
-       stock("metal","sprites/metal_shop.png",200),
-       stock("plastic","sprites/plastic_shop.png",400),
-       stock("rubber","sprites/rubber_shop.png",600),
-       stock("gold","sprites/gold_shop.png",800)]),
-], visible=False, script="Shop")
+# The workshop. Its layout is centred (anchor 0.5) so that a wider screen adds
+# room at the sides; the header band spans the whole width. Each part has its
+# own function; the box market and its loot window add theirs in market_nodes.
+PROSTHESES = ["Tween","Slow","TM","Chance","Echo","ScoreX"]
+TILE, TILE_STEP = 136, 146
+SLOT, SLOT_STEP, SLOT_Y, SLOT_HIDDEN_Y = 160, 176, 430, 780
+def shop_header():
+    return [
+       ctl("ColorRect","shade",[0,0],[1280,104],props={"color":[0,0,0,0.5],"fill_width":True}),
+       ctl("Button","back",[24,16],[190,70],props={"text":"_back","font_size":28,"style":"button","icon":"sprites/Menu_Ico/back.png"},connect=[on("pressed","_on_back_pressed")]),
+       label("Title","_shop_title",[-250,14],[500,76],anchor=[0.5,0],fs=50,color="f2fbff")]
+def counter(name, icon, x, y=112):
+    # Room for six digits at this size (a test measures it).
+    return ctl("Panel",name,[x,y],[176,60],anchor=[0.5,0] if y else None,props={"style":"hud"},children=[
+        ctl("TextureRect","icon",[6,8],[44,44],props={"texture":icon}),
+        label("Label","0",[54,0],[116,60],fs=26,halign="left",color="ffffff")])
+def shop_stock():
+    x0, step = -628, 180
+    mats = [("coin","sprites/coin_shop.png"),("metal","sprites/metal_shop.png"),("plastic","sprites/plastic_shop.png"),
+            ("rubber","sprites/rubber_shop.png"),("gold","sprites/gold_shop.png")]
+    return [
+       ctl("Control","materials",[x0,112],[step*5-4,60],anchor=[0.5,0],children=[
+           counter(n,i,k*step,0) for k,(n,i) in enumerate(mats)]),
+       counter("Boost","sprites/boost_shop.png",x0+5*step),
+       counter("Armor","sprites/armor_shop.png",x0+6*step)]
+def list_toggle(frame, button, text, y, handler):
+    return [
+       ctl("Panel",frame,[-628,y],[250,92],anchor=[0.5,0],props={"style":"frame_"+frame.lower()}),
+       ctl("Button",button,[-620,y+8],[234,76],anchor=[0.5,0],script="shop_button",fields={"frame":"../"+frame},
+           props={"text":text,"font_size":28,"style":"button"},connect=[on("pressed",handler)])]
+def price_row(name, x, y):
+    return ctl("Control",name,[x,y],[164,44],visible=False,children=[
+        ctl("TextureRect","UPicon",[0,2],[40,40]),
+        ctl("RichTextLabel","RichText",[46,0],[118,44],props={"text":"","font_size":24,"halign":"left","valign":"center"})])
+def value_row(name, y):
+    return ctl("Control",name,[20,y],[506,48],children=[
+        ctl("TextureRect","UPicon",[0,2],[44,44]),
+        ctl("RichTextLabel","RichText",[56,0],[450,48],props={"text":"","font_size":28,"halign":"left","valign":"center"})])
+def description_panel():
+    return ctl("Panel","Opisanie",[446,0],[546,500],script="Opisanie",visible=False,props={"style":"panel"},children=[
+        label("Label","",[20,14],[506,160],fs=21,halign="left",valign="top",color="e6f4ff"),
+        value_row("H1",178), value_row("H2",228),
+        price_row("I1",20,284), price_row("I2",190,284), price_row("I3",360,284),
+        price_row("I4",20,334), price_row("I5",190,334),
+        ctl("Button","action",[123,404],[300,76],props={"text":"_upgrade_obutton","font_size":30,"style":"play"},
+            connect=[on("pressed","BuyAccess")])])
+def item_tile(kind, icon, k, script, name_key):
+    return ctl("TextureButton",kind,[(k%3)*TILE_STEP,(k//3)*TILE_STEP],[TILE,TILE],script=script,fields={"type":kind},
+        props={"images":"sprites/Shop_Ico/%s.png"%icon,"style":"item","text":name_key,"font_size":18},
+        connect=[on("pressed","showparam",".")])
+def workshop_lists():
+    upgrades = [item_tile(p,p,k,"UPbutton","_name_"+p) for k,p in enumerate(PROSTHESES)]
+    crafts = [item_tile(p+"P",p,k,"CRbutton","_name_"+p) for k,p in enumerate(PROSTHESES)]
+    crafts.append(item_tile("Chip","Chip",6,"CRbutton","_name_Chip"))
+    return list_toggle("Upgrade","UP_button","_upgrades_tab",196,"_on_UPbutton_pressed") + \
+           list_toggle("Craft","CR_button","_craft_tab",300,"_on_CRbutton_pressed") + [
+       ctl("Control","list",[-364,196],[992,500],anchor=[0.5,0],children=[
+           ctl("Control","Upgrade",[0,0],[992,500],visible=False,children=upgrades+[description_panel()]),
+           ctl("Control","Craft",[0,0],[992,500],visible=False,children=crafts+[description_panel()])])]
+def slot_x(i): return -(4*SLOT+3*(SLOT_STEP-SLOT))//2 + i*SLOT_STEP
+def chip_slots():
+    slots = [ctl("Button","CHID%d"%i,[slot_x(i),SLOT_Y],[SLOT,SLOT],anchor=[0.5,0],script="Chip_button",fields={"type":i},
+        props={"style":"slot","text":""},visible=(i==0),children=[
+            ctl("TextureRect","socket",[8,8],[SLOT-16,SLOT-16],props={"texture":"sprites/Shop_Ico/slot.png"}),
+            ctl("TextureRect","icon",[24,24],[SLOT-48,SLOT-48])],
+        connect=[on("pressed","_pressed",".")]) for i in range(4)]
+    def slide(i):
+        x = slot_x(i)
+        return {"type":"property","target":"CHID%d"%i,"property":"position","keys":[[0,[x,SLOT_Y]],[0.3,[x,SLOT_HIDDEN_Y]]]}
+    hidechip = {"length":0.3,"tracks":[slide(i) for i in range(4)]}
+    return slots + [ctl("ClipPlayer","Clips",props={"clips":{"hidechip":hidechip}})]
+# The address of the game's store page is data of the gift node.
+STORE_URL = "market://details?id=com.catstudio.catrun"
+def rating_gift():
+    window = ctl("Panel","main",[-444,92],[520,300],visible=False,props={"style":"popup"},children=[
+        label("text","_rate",[24,18],[472,170],fs=22,halign="left",valign="top",color="e6f4ff"),
+        ctl("Button","rate",[24,204],[260,76],props={"text":"_rate_b","font_size":28,"style":"play"},connect=[on("pressed","_on_rate_pressed","../../..")]),
+        ctl("Button","later",[300,204],[196,76],props={"text":"_later","font_size":26,"style":"button"},connect=[on("pressed","_on_later_pressed","../../..")])])
+    return [ctl("TextureButton","gift",[-100,14],[76,76],anchor=[1,0],fields={"store_url":STORE_URL},
+        props={"images":"sprites/Shop_Ico/gift.png","flat":True},children=[window],connect=[on("pressed","_on_gift_pressed")])]
+def market_nodes():
+    return []
+shop = fill("Shop", shop_header() + shop_stock() + workshop_lists() + chip_slots() + market_nodes() + rating_gift(),
+   visible=False, script="Shop")
 
 # ---------------- HUD ----------------
 def ability(name, icon, pos, visible=True, children=None, text="", connect=None, font_size=18):

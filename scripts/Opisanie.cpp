@@ -1,0 +1,142 @@
+#include "scripts/Opisanie.h"
+
+#include "platform/scene/controls.h"
+#include "platform/scene/scene_tree.h"
+#include "scripts/global.h"
+#include "scripts/shop_catalog.h"
+
+namespace game {
+
+using plat::Value;
+
+Opisanie::Opisanie() {
+    field("to", to);
+    field("text", text);
+    field("Qmetal", Qmetal);
+    field("Qplastic", Qplastic);
+    field("Qrubber", Qrubber);
+    field("Qgold", Qgold);
+    field("Qcoin", Qcoin);
+    op("toshow", [this](const plat::Args& a) {
+        toshow(a.empty() ? std::string() : plat::as_string(a[0]));
+        return Value{};
+    });
+    op("toshowCR", [this](const plat::Args& a) {
+        toshowCR(a.empty() ? std::string() : plat::as_string(a[0]), a.size() > 1 && plat::as_bool(a[1]));
+        return Value{};
+    });
+    op("sprice", [this] { sprice(); });
+    op("stext", [this] { stext(); });
+    op("setH", [this](const plat::Args& a) {
+        auto num = [&](size_t i) { return i < a.size() ? plat::as_number(a[i]) : 0.0; };
+        setH(num(0), num(1), num(2), num(3), a.size() > 4 && plat::as_bool(a[4]));
+        return Value{};
+    });
+    op("BuyAccess", [this] { BuyAccess(); });
+}
+
+Global& Opisanie::G() const { return Global::of(node); }
+
+void Opisanie::set_action(const char* key) {
+    if (auto* b = get<plat::Button>("action")) b->text = tree().services().translate(key);
+}
+
+bool Opisanie::action_is(const char* key) const {
+    auto* b = get<plat::Button>("action");
+    return b && b->text == tree().services().translate(key);
+}
+
+void Opisanie::close() {
+    node->visible = false;
+    Qmetal = Qplastic = Qrubber = Qgold = Qcoin = 0;
+    to.clear();
+    text.clear();
+}
+
+void Opisanie::show_text() {
+    if (auto* l = get<plat::Label>("Label")) l->text = text;
+}
+
+void Opisanie::toshow(const std::string& tofunc) {
+    if (tofunc == to) return close();
+    node->visible = true;
+    to = tofunc;
+    sprice();
+    stext();
+    show_text();
+    set_action("_upgrade_obutton");
+}
+
+void Opisanie::toshowCR(const std::string& tofunc, bool buy) {
+    if (tofunc == to) return close();
+    node->visible = true;
+    to = tofunc;
+    set_action(buy ? "_use_button" : "_buy_button");
+    sprice();
+    stext();
+    show_text();
+}
+
+void Opisanie::sprice() {
+    const Global& g = G();
+    const Price p = price_of(g, to);
+    Qmetal = double(p.metal);
+    Qplastic = double(p.plastic);
+    Qrubber = double(p.rubber);
+    Qgold = double(p.gold);
+    Qcoin = double(p.coin);
+    for (int i = 1; i <= 5; ++i)
+        if (auto* row = get_node("I" + std::to_string(i))) row->visible = false;
+    // A crafted entry's button equips; it shows no price.
+    if (action_is("_use_button") && to != "Chip") return;
+    const struct {
+        double amount, stored;
+        const char* material;
+    } amounts[] = {{Qmetal, g.iron, "metal"},
+                   {Qplastic, g.plastic, "plastic"},
+                   {Qrubber, g.rubber, "rubber"},
+                   {Qgold, g.gold, "gold"},
+                   {Qcoin, g.coins, "coin"}};
+    int next = 1;
+    for (const auto& a : amounts) {
+        if (a.amount == 0) continue;
+        const std::string row = "I" + std::to_string(next++);
+        if (auto* r = get_node(row)) r->visible = true;
+        if (auto* icon = get<plat::TextureRect>(row + "/UPicon"))
+            icon->texture = std::string("sprites/") + a.material + "_shop.png";
+        const std::string shown = panel_number(a.amount);
+        if (auto* t = get<plat::Label>(row + "/RichText"))
+            t->text = Global::affords(a.stored, a.amount) ? shown : "[color=red]" + shown + "[/color]";
+    }
+}
+
+void Opisanie::stext() {
+    const Global& g = G();
+    text.clear();
+    for (const std::string& key : text_keys_of(to)) text += tree().services().translate(key);
+    const ValueRows v = values_of(g, to);
+    if (v.craft) return setH(0, 0, 0, 0, true);
+    setH(v.now1, v.next1, v.now2, v.next2);
+    if (auto* i1 = get<plat::TextureRect>("H1/UPicon")) i1->texture = v.icon1;
+    if (auto* i2 = get<plat::TextureRect>("H2/UPicon")) i2->texture = v.icon2;
+}
+
+static std::string now_and_next(double now, double next) {
+    if (now == next) return panel_number(now);
+    return panel_number(now) + "([color=lime]" + panel_number(next) + "[/color])";
+}
+
+void Opisanie::setH(double Delt1, double Delt2, double DeltCD, double DeltCD2, bool protez) {
+    auto* h1 = get<plat::Label>("H1/RichText");
+    auto* h2 = get<plat::Label>("H2/RichText");
+    if (h1) h1->text = now_and_next(Delt1, Delt2);
+    if (h2) h2->text = DeltCD == 0 ? "" : now_and_next(DeltCD, DeltCD2);
+    if (protez) {
+        for (const char* icon : {"H1/UPicon", "H2/UPicon"})
+            if (auto* i = get<plat::TextureRect>(icon)) i->texture.clear();
+        if (h1) h1->text.clear();
+        if (h2) h2->text.clear();
+    }
+}
+
+}  // namespace game

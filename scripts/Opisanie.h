@@ -1,0 +1,40 @@
+#pragma once
+// Opisanie: the description panel of a workshop list. It shows one entry at
+// a time (`to`): its description text, up to two value rows (the value now
+// and, in lime, after the next upgrade) and up to five price rows (red where
+// the player lacks the amount), and carries the action button whose press
+// buys, upgrades, crafts or equips (`BuyAccess`).
+//
+// Units: Opisanie.cpp (showing and closing, the rows), Opisanie_buy.cpp (the
+// action). The rules of prices and values are in shop_catalog.
+#include <string>
+
+#include "platform/scene/script.h"
+
+namespace game {
+
+class Global;
+
+class Opisanie : public plat::Script {
+public:
+    Opisanie();
+
+    void toshow(const std::string& tofunc);            // an upgrade kind or "Chip"; the same again closes
+    void toshowCR(const std::string& tofunc, bool buy);  // a craft kind and its bought flag
+    void sprice();  // amounts of `to` and the price rows
+    void stext();   // `text` and the value rows of `to`
+    void setH(double Delt1 = 0, double Delt2 = 0, double DeltCD = 0, double DeltCD2 = 0, bool protez = false);
+    void BuyAccess();
+
+    std::string to, text;
+    double Qmetal = 0, Qplastic = 0, Qrubber = 0, Qgold = 0, Qcoin = 0;
+
+private:
+    Global& G() const;
+    void close();
+    void show_text();
+    void set_action(const char* key);
+    bool action_is(const char* key) const;
+};
+
+}  // namespace game

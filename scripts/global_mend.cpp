@@ -1,0 +1,62 @@
+// Mends of a loaded save file. The game's own files always hold whole levels
+// within their tables and slots that agree with the equipped flags; a damaged
+// or hand-edited file is brought back to such a state, so that no price turns
+// negative, no level reads past its table and equipping never unequips.
+#include <algorithm>
+#include <cmath>
+
+#include "scripts/global.h"
+
+namespace game {
+
+namespace {
+
+// The whole number at or below `v`, within lo..hi (lo for NaN).
+double whole_within(double v, double lo, double hi) {
+    if (!(v >= lo)) return lo;
+    return std::min(std::floor(v), hi);
+}
+
+const char* const kProsthesisNames[] = {"Tween", "Slow", "TM", "Chance", "Echo", "ScoreX"};
+
+}  // namespace
+
+void Global::clamp_levels() {
+    for (double* level : {&TweenspeedLVL, &SlowmoLVL, &TMLVL, &ChanceLVL, &EchoLVL})
+        *level = whole_within(*level, 1, 4);
+    ScoreXLVL = whole_within(ScoreXLVL, 1, ScoreXLVLmax);
+    ChipLVL = whole_within(ChipLVL, 0, 4);
+}
+
+// The usable slots 0 .. ChipLVL-1 hold a prosthesis or nothing, each
+// prosthesis in one slot at most; the chip marker sits in slot ChipLVL and
+// the slots above it are empty. The equipped flags and `chipset` follow the
+// slots.
+void Global::make_slots_agree() {
+    const int usable = int(ChipLVL);
+    int held = 0;
+    bool placed[6] = {};
+    for (int i = 0; i < 4; ++i) {
+        std::string& slot = *chip_slot(i);
+        if (i == usable) {
+            slot = "Chip";
+            continue;
+        }
+        if (i > usable) {
+            slot.clear();
+            continue;
+        }
+        auto* name = std::find(std::begin(kProsthesisNames), std::end(kProsthesisNames), slot);
+        size_t k = size_t(name - std::begin(kProsthesisNames));
+        if (name == std::end(kProsthesisNames) || placed[k]) {
+            slot.clear();
+            continue;
+        }
+        placed[k] = true;
+        ++held;
+    }
+    for (size_t k = 0; k < 6; ++k) *equipped_flag(kProsthesisNames[k]) = placed[k];
+    chipset = held;
+}
+
+}  // namespace game

@@ -1,0 +1,139 @@
+#include "scripts/shop_catalog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace game {
+
+const std::array<Prosthesis, 6> kProstheses = {{
+    {"Tween", "TweenP", &Global::TweenspeedLVL, &Global::TweenspeedBuy, &Global::TweenspeedActive, "_tween_up"},
+    {"Slow", "SlowP", &Global::SlowmoLVL, &Global::SlowmoBuy, &Global::SlowmoActive, "_slow_up"},
+    {"TM", "TMP", &Global::TMLVL, &Global::TMBuy, &Global::TMActive, "_tm_up"},
+    {"Chance", "ChanceP", &Global::ChanceLVL, &Global::ChanceBuy, &Global::ChanceActive, "_extralive_up"},
+    {"Echo", "EchoP", &Global::EchoLVL, &Global::EchoBuy, &Global::EchoActive, "_echo_up"},
+    {"ScoreX", "ScoreXP", &Global::ScoreXLVL, &Global::ScoreXBuy, &Global::ScoreXActive, "_scorex_up"},
+}};
+
+const Prosthesis* prosthesis_named(std::string_view name) {
+    for (const Prosthesis& p : kProstheses)
+        if (name == p.name) return &p;
+    return nullptr;
+}
+
+const Prosthesis* prosthesis_crafted_as(std::string_view kind) {
+    for (const Prosthesis& p : kProstheses)
+        if (kind == p.craft) return &p;
+    return nullptr;
+}
+
+bool is_upgrade_kind(std::string_view kind) { return kind == "Chip" || prosthesis_named(kind); }
+bool is_craft_kind(std::string_view kind) { return prosthesis_crafted_as(kind) != nullptr; }
+
+int top_level_of(const Global& g, std::string_view kind) {
+    if (kind == "ScoreX") return int(g.ScoreXLVLmax);
+    return 4;
+}
+
+static int whole_within(double v, int lo, int hi) {
+    if (!(v >= lo)) return lo;  // also NaN
+    if (v > hi) return hi;
+    return int(std::floor(v));
+}
+
+int level_of(const Global& g, std::string_view kind) {
+    if (kind == "Chip") return whole_within(g.ChipLVL, 0, 4);
+    const Prosthesis* p = prosthesis_named(kind);
+    if (!p) p = prosthesis_crafted_as(kind);
+    if (!p) return 0;
+    return whole_within(g.*(p->level), 1, top_level_of(g, p->name));
+}
+
+Price price_of(const Global& g, std::string_view kind) {
+    if (const Prosthesis* p = prosthesis_crafted_as(kind)) {
+        if (g.*(p->bought)) return {};
+        if (kind == "TweenP") return {20, 20, 20, 5, 200};
+        if (kind == "SlowP") return {50, 50, 30, 10, 400};
+        if (kind == "TMP") return {50, 50, 50, 10, 400};
+        if (kind == "ChanceP") return {50, 50, 50, 20, 800};
+        if (kind == "ScoreXP") return {100, 100, 50, 30, 1000};
+        return {20, 20, 20, 5, 200};  // EchoP
+    }
+    if (!is_upgrade_kind(kind)) return {};
+    const long long L = level_of(g, kind);
+    if (kind == "Tween") return {15 * L, 15 * L, 0, 0, 200 * L};
+    if (kind == "Slow") return {20 * L, 20 * L, 20 * L, 0, 200 * L};
+    if (kind == "TM") return {20 * L, 0, 20 * L, 5 * L, 200 * L};
+    if (kind == "Chance") return {20 * L, 20 * L, 0, 10 * L, 200 * L};
+    if (kind == "ScoreX") return {20 * L, 20 * L, 10 * L, 5 * L, 50 * L};
+    if (kind == "Echo") return {0, 20 * L, 20 * L, 0, 200 * L};
+    return {30 * L + 10, 30 * L + 10, 20 * L + 5, 10 * L + 2, 500 * L + 500};  // Chip
+}
+
+bool affords(const Global& g, const Price& p) {
+    return Global::affords(g.iron, double(p.metal)) && Global::affords(g.plastic, double(p.plastic)) &&
+           Global::affords(g.rubber, double(p.rubber)) && Global::affords(g.gold, double(p.gold)) &&
+           Global::affords(g.coins, double(p.coin));
+}
+
+ValueRows values_of(const Global& g, std::string_view kind) {
+    ValueRows r;
+    if (!is_upgrade_kind(kind)) {
+        r.craft = true;
+        return r;
+    }
+    const int L = level_of(g, kind);
+    const bool top = L >= top_level_of(g, kind);
+    // Table rows at the level now and at the next one (the same at the top).
+    auto at = [&](const double* table, int level) { return table[std::clamp(level, 1, 4) - 1]; };
+    auto row1 = [&](double now, double next) {
+        r.now1 = now;
+        r.next1 = top ? now : next;
+    };
+    auto row2 = [&](double now, double next) {
+        r.now2 = now;
+        r.next2 = top ? now : next;
+    };
+    const std::string icon = "sprites/Shop_Ico/" + std::string(kind) + ".png";
+    r.icon1 = icon;
+    if (kind == "Tween") {
+        row1(at(g.TweenspeedTimeLVL, L), at(g.TweenspeedTimeLVL, L) - 0.2);
+    } else if (kind == "Slow") {
+        row1(at(g.SlowmoTimeLVL, L), at(g.SlowmoTimeLVL, L + 1));
+        row2(at(g.SlowmoCDLVL, L), at(g.SlowmoCDLVL, L) - 15);
+        r.icon2 = icon;
+    } else if (kind == "TM") {
+        row1(at(g.TMTimeLVL, L), at(g.TMTimeLVL, L + 1));
+        row2(at(g.TMCDLVL, L), at(g.TMCDLVL, L) - 30);
+        r.icon2 = icon;
+    } else if (kind == "Chance") {
+        row1(at(g.ChanceTimeLVL, L), at(g.ChanceTimeLVL, L + 1));
+        row2(at(g.ChancePercentLVL, L), at(g.ChancePercentLVL, L) + 5);
+        r.icon2 = icon;
+    } else if (kind == "Echo") {
+        row1(at(g.EchoLVLtable, L), at(g.EchoLVLtable, L) + 5);
+    } else {  // ScoreX, Chip: the level itself
+        row1(L, L + 1);
+    }
+    return r;
+}
+
+std::vector<std::string> text_keys_of(std::string_view kind) {
+    if (kind == "Chip") return {"_chip_up1"};
+    if (const Prosthesis* p = prosthesis_named(kind)) return {std::string(p->text_key) + "1", std::string(p->text_key) + "2"};
+    if (const Prosthesis* p = prosthesis_crafted_as(kind)) return {std::string(p->text_key) + "1"};
+    return {};
+}
+
+std::string panel_number(double v) {
+    if (!std::isfinite(v)) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+}  // namespace game
