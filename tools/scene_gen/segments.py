@@ -136,20 +136,27 @@ def cars():
     write("objects/Chevelle", car("Chevelle", "Plane007", chevelle, slots + ["car_body"]))
 
 
-# A layout: list of (kind, lane, z[, y]); kinds: bochka, pit, block, coin, box, heal.
+# A layout: list of (kind, lane, z[, y]); kinds: bochka, pit, block, coin, box,
+# heal (a pill that may not show and takes a random lane) and pill (a pill that
+# is always there, in its lane: what the last chance counts on).
 LAYOUTS = {
     "PO1_tonnel_old": [("bochka", -1, 8), ("bochka", 1, 8)] + [("coin", 0, z) for z in (11, 13, 15, 17, 19)]
-                      + [("pit", 0, 26), ("box", 1, 30), ("heal", 0, 33), ("coin", -1, 30), ("coin", -1, 32)],
+                      + [("pit", 0, 26), ("box", 1, 30), ("coin", -1, 30), ("coin", -1, 32)]
+                      + [("pill", 1, 15), ("pill", 0, 34)],
     "PO2_tonnel_old": [("block", 0, 10), ("bochka", -1, 18)] + [("coin", 1, z) for z in (6, 8, 10, 12, 14, 16)]
-                      + [("pit", -1, 28), ("pit", 1, 28), ("box", -1, 35), ("heal", 1, 36)],
+                      + [("pit", -1, 28), ("pit", 1, 28), ("box", -1, 35)]
+                      + [("pill", 0, 16), ("pill", 1, 36)],
     "PO3_tonnel_old": [("bochka", -1, 15), ("bochka", 0, 15), ("bochka", 1, 15)]
                       + [("coin", 0, 13.6, 0.8), ("coin", 0, 15, 1.25), ("coin", 0, 16.4, 0.8)]
-                      + [("block", 1, 30), ("coin", -1, 27), ("coin", -1, 29), ("coin", -1, 31), ("heal", 0, 34), ("box", 0, 24)],
+                      + [("block", 1, 30), ("coin", -1, 27), ("coin", -1, 29), ("coin", -1, 31), ("box", 0, 24)]
+                      + [("pill", 1, 20), ("pill", 0, 36)],
     "PO4_tonnel_old": [("pit", 0, 12), ("pit", 1, 12), ("block", -1, 24), ("block", 1, 24)]
-                      + [("coin", 0, z) for z in (27, 29, 31, 33, 35)] + [("box", 1, 36), ("heal", -1, 33), ("coin", -1, 6), ("coin", -1, 8)],
+                      + [("coin", 0, z) for z in (27, 29, 31, 33, 35)] + [("box", 1, 36), ("coin", -1, 6), ("coin", -1, 8)]
+                      + [("pill", -1, 15), ("pill", -1, 34)],
     "PO5_tonnel_old": [("bochka", 1, 6), ("bochka", 0, 16), ("bochka", -1, 26)]
                       + [("coin", 0, 6), ("coin", -1, 11), ("coin", 1, 16), ("coin", 0, 21), ("coin", 1, 26)]
-                      + [("box", 0, 34), ("heal", 1, 35), ("block", -1, 36)],
+                      + [("box", 0, 34), ("block", -1, 36)]
+                      + [("pill", -1, 14), ("pill", 1, 35)],
     "PN1_tonnel_new": [("coin", l, z) for l in (-1, 1) for z in (10, 12, 14)] + [("box", 0, 30)],
     "tonnel_old_main_coinleft": [("coin", 1, z, 0.5) for z in range(2, 40, 2)],
     "tonnel_old_main_coincenter": [("coin", 0, z, 0.5) for z in range(2, 40, 2)],
@@ -158,12 +165,16 @@ LAYOUTS = {
     "tonnel_new_main_boost": [],
 }
 
+# The segments that ordinary spawns build after a segment of each world.
+NEXT = {False: [n for n in LAYOUTS if n.startswith("PO")], True: ["PN1_tonnel_new"]}
+
 # Fixed box types of the boost pattern (the template decides them).
 BOOSTED_TYPES = ["metal", "plastic", "rubber", "gold", "metal", "plastic"]
 
 # Obstacles that cannot be jumped: a lane with one of these at a row is closed.
 TALL = {"block"}
 BLOCKING = {"bochka", "pit", "block"}
+GRANTS_LAST_CHANCE = {"bochka", "block"}  # a pit always ends the run
 
 
 def check_runnable(name, layout):
@@ -180,17 +191,52 @@ def check_runnable(name, layout):
             sys.exit(f"{name}: row at z {z} can be neither passed nor jumped")
 
 
+# The last chance gives CHANCE_TIME seconds to reach a pill, at any speed of
+# the ramp. A pill is in reach from a hit when the cat gets to it within that
+# time at the slowest speed, with a second to spare, and no sooner than a
+# two-lane move (a one-unit step takes LANE_TIME with the slowest legs, and
+# is all but done after half of it) allows at the top speed.
+TICK, CHANCE_TIME, SPEED_MIN, SPEED_MAX, LANE_TIME = 60, 10, 250, 800, 1.0
+PILL_NEAREST = SPEED_MAX / TICK * 2 * LANE_TIME / 2
+PILL_FARTHEST = SPEED_MIN / TICK * (CHANCE_TIME - 1)
+
+
+def kept_pills(layout, shift=0):
+    return [(item[2] + shift, item[1]) for item in layout if item[0] == "pill"]
+
+
+def check_pills(name, layout, past, fdist):
+    """From every obstacle that can grant the last chance a pill that is always there lies in
+    reach, in this segment or in whichever segment the stream builds next,
+    and no obstacle stands in the pill's lane right before or on it."""
+    for z_pill, lane in kept_pills(layout):
+        for item in layout:
+            if item[0] in BLOCKING and item[1] == lane and -1.5 <= z_pill - item[2] <= 1:
+                sys.exit(f"{name}: the pill at z {z_pill} is behind an obstacle in its lane")
+    for item in layout:
+        if item[0] not in GRANTS_LAST_CHANCE:
+            continue
+        for following in NEXT[past]:
+            ahead = kept_pills(layout) + kept_pills(LAYOUTS[following], fdist)
+            if not any(PILL_NEAREST <= z - item[2] <= PILL_FARTHEST for z, _ in ahead):
+                sys.exit(f"{name}: no pill in reach of the {item[0]} at z {item[2]} when {following} follows")
+
+
 def segment(name, layout, past, shell, script="movement", fdist=40):
     check_runnable(name, layout)
+    check_pills(name, layout, past, fdist)
     objs = []
     counts = {}
     boosted = 0
     for item in layout:
         kind, lane, z = item[0], item[1], item[2]
         y = item[3] if len(item) > 3 else 0
-        counts[kind] = counts.get(kind, 0) + 1
-        node = {"instance": "objects/" + kind, "name": "box" if kind == "box" else f"{kind}{counts[kind]}",
+        template = "heal" if kind == "pill" else kind
+        counts[template] = counts.get(template, 0) + 1
+        node = {"instance": "objects/" + template, "name": "box" if kind == "box" else f"{template}{counts[template]}",
                 "props": {"position": [lane, y, z]}}
+        if kind == "pill":
+            node["fields"] = {"first": True}  # never removed at random, keeps its lane
         if kind == "coin":
             # Coins of a line spin out of step, so they never all turn edge-on at once.
             node["props"]["rotation"] = [0, (counts[kind] * 47) % 360, 0]
@@ -210,7 +256,7 @@ def segment(name, layout, past, shell, script="movement", fdist=40):
 def start_segment():
     """The segment the scene starts with: 80 units from z -10, with a gentle opening."""
     layout = [("coin", 0, z) for z in (24, 26, 28, 30, 32)] + [("box", 1, 40)] + \
-             [("bochka", -1, 52), ("bochka", 1, 52)] + [("coin", 1, z) for z in (60, 62, 64, 66)] + [("heal", 0, 70)]
+             [("bochka", -1, 52), ("bochka", 1, 52)] + [("coin", 1, z) for z in (60, 62, 64, 66)] + [("pill", 0, 70)]
     seg = segment("tonnel_old_main", layout, False, "old", "movement_startD", fdist=80)
     seg["props"] = {"position": [0, 0, -10]}
     del seg["fields"]  # the start mover needs no extents: it counts as 80 long
