@@ -48,7 +48,7 @@ void HudAbilities::_on_Scoreboost_pressed() {
     g.speedMax = 1000;
     g.speed = 1000;
     g.speedScore = 10000;
-    if (auto* t = hud_.get<plat::Timer>("Scoreboost/check_timer")) t->start(1);
+    if (auto* t = hud_.get<plat::Timer>("boost_check_timer")) t->start(1);
     if (auto* bar = hud_.get<plat::ColorRect>("Scoreboost/Panel/bar")) {
         bar->color = plat::hex_color("3eff00");
         bar->blend = plat::BlendMode::Sub;
@@ -69,7 +69,7 @@ void HudAbilities::boost_check() {
         bar_sweep("Scoreboost", {80, 20});
         return;
     }
-    if (auto* t = hud_.get<plat::Timer>("Scoreboost/check_timer")) t->start(1);
+    if (auto* t = hud_.get<plat::Timer>("boost_check_timer")) t->start(1);
     auto* panel = hud_.get<plat::Control>("Scoreboost/Panel");
     auto* bar = hud_.get<plat::ColorRect>("Scoreboost/Panel/bar");
     if (panel && bar) {

@@ -167,9 +167,11 @@ hud = fill("HUD",[
            ctl("ColorRect","bar",[0,0],[104,0],props={"color":"3eff00","blend":"sub"})]),
        label("count","0",[60,-6],[48,32],fs=22,color="3eff00"),
        ctl("Interpolator","Tween",connect=[on("tween_all_completed","Btween_completed","../..")],pause="stop"),
-       ctl("Timer","hide_timer",props={"wait_time":5},connect=[on("timeout","hide_check","../..")],pause="stop"),
-       ctl("Timer","check_timer",props={"wait_time":1},connect=[on("timeout","boost_check","../..")],pause="stop")],
+       ctl("Timer","hide_timer",props={"wait_time":5},connect=[on("timeout","hide_check","../..")],pause="stop")],
        connect=[on("pressed","_on_Scoreboost_pressed")]),
+   # The boost's check outlives its button: a boost pressed during the sweep
+   # that takes the button away must still end at its mark.
+   ctl("Timer","boost_check_timer",props={"wait_time":1},connect=[on("timeout","boost_check")],pause="stop"),
    ability("Armor","sprites/HUD/armor.png",[-128,-250],visible=False,children=[
        ctl("Panel","Panel",[0,0],[104,104],props={"style":"clear"},children=[
            ctl("ColorRect","bar",[0,0],[104,0],props={"color":"3eff00","blend":"sub"})]),
