@@ -35,8 +35,13 @@ static UiItem text_item(const std::string& text, Rect r, float size, Color color
     return t;
 }
 
-void AdOverlay::append(std::vector<UiItem>& ui, glm::vec2 view) const {
+void AdOverlay::append(std::vector<UiItem>& ui, glm::vec2 view, const Translate& translate) const {
     if (!showing()) return;
+    // The English words stand when no table has the key.
+    auto text = [&](std::string_view key, const char* english) {
+        std::string t = translate ? translate(key) : std::string(key);
+        return t == key ? std::string(english) : t;
+    };
     const Showing s = ads_->showing();
     const bool rewarded = s.kind == Showing::Rewarded;
 
@@ -47,7 +52,7 @@ void AdOverlay::append(std::vector<UiItem>& ui, glm::vec2 view) const {
     ui.push_back(back);
 
     const Color white{1, 1, 1, 1}, grey{0.7f, 0.7f, 0.75f, 1};
-    ui.push_back(text_item(rewarded ? "Rewarded video" : "Ad", {{0, view.y * 0.5f - 120}, {view.x, 90}}, 64, white));
+    ui.push_back(text_item(rewarded ? text("_ad_video", "Rewarded video") : text("_ad", "Ad"), {{0, view.y * 0.5f - 120}, {view.x, 90}}, 64, white));
     // An interstitial without a length waits for the player: no countdown.
     if (s.remaining > 0) {
         const int secs = static_cast<int>(std::ceil(s.remaining - 1e-9));
@@ -64,7 +69,7 @@ void AdOverlay::append(std::vector<UiItem>& ui, glm::vec2 view) const {
     panel.border_width = 2;
     panel.corner_radius = 12;
     ui.push_back(panel);
-    ui.push_back(text_item(rewarded ? "skip" : "X", b, rewarded ? 32 : 48, white));
+    ui.push_back(text_item(rewarded ? text("_ad_skip", "skip") : "X", b, rewarded ? 32 : 48, white));
 }
 
 void AdOverlay::press_button() {

@@ -3,7 +3,10 @@
 // a stand-in interstitial or rewarded video is on screen (title, seconds
 // left, a close "X" or a "skip"), and the touches it takes meanwhile. The
 // window loop and the script runner both draw it over the game's frame.
+#include <functional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/input_event.h"
@@ -23,8 +26,10 @@ public:
     // An ad is on screen (never with a real or no ad service).
     bool showing() const;
 
-    // Appends the panel's items, on top of `ui`, for a view of `view` design pixels.
-    void append(std::vector<plat::UiItem>& ui, glm::vec2 view) const;
+    // Appends the panel's items, on top of `ui`, for a view of `view` design
+    // pixels, in the player's language when `translate` is given.
+    using Translate = std::function<std::string(std::string_view)>;
+    void append(std::vector<plat::UiItem>& ui, glm::vec2 view, const Translate& translate = {}) const;
 
     // The close "X" of an interstitial (top right) and the "skip" of a
     // rewarded video (bottom right).

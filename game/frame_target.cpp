@@ -60,7 +60,7 @@ void FrameTarget::draw(Game& game, const AdOverlay& overlay) { draw_frame(game, 
 void draw_frame(Game& game, const AdOverlay& overlay, plat::Renderer& renderer) {
     plat::RenderFrame f;
     game.collect(f);
-    overlay.append(f.ui, f.design_size);
+    overlay.append(f.ui, f.design_size, game.tree().services().translate);
     renderer.render(f);
 }
 

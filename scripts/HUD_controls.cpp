@@ -117,6 +117,7 @@ void HudControls::flick() {
 void HudControls::coin_up() {
     if (auto* l = hud_.get<plat::Label>("HP/Label"))
         l->text = hud_.tree().services().translate("_coins") + std::to_string(Global::count(hud_.G().coins_timeless));
+    hud_.show("HP/icon", true);
 }
 
 }  // namespace game

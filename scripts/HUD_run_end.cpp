@@ -99,6 +99,8 @@ void HudRunEnd::died() {
     dying_ = true;
     if (auto* clips = hud_.get<plat::ClipPlayer>("Clips")) clips->play("die");
     hud_.G().chance = false;
+    // The run is over: no countdown stays on the coin label behind the panels.
+    hud_.controls.coin_up();
 }
 
 void HudRunEnd::die_anim() {

@@ -59,7 +59,8 @@ void Menu::physics(double) {
     g.load_game();
     if (auto* label = get<plat::Label>("Record/Label")) {
         double metres = g.DistanceRecord < 3 ? 0 : std::floor(g.DistanceRecord - 3);
-        label->text = tree().services().translate("_record") + "\n" + plat::as_string(Value(metres)) + " m";
+        auto& translate = tree().services().translate;
+        label->text = translate("_record") + "\n" + plat::as_string(Value(metres)) + translate("_metres");
     }
     if (g.restart) _play_pressed();
 }

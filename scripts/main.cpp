@@ -219,7 +219,14 @@ void Main::lastHP() {
     g.chance = true;
     chance_exist = g.first_play ? -30 : 0;
     if (auto* t = get<plat::Timer>("chance_timer")) t->start(1);
-    if (auto* l = get<plat::Label>("HUD/HP/Label")) l->text = "!WARNING! ";
+    if (auto* l = get<plat::Label>("HUD/HP/Label")) l->text = warning_text();
+    // The label counts down now, not coins: no coin beside it.
+    if (auto* icon = get_node("HUD/HP/icon")) icon->visible = false;
+}
+
+std::string Main::warning_text() const {
+    std::string text = tree().services().translate("_warning");
+    return text == "_warning" ? "!WARNING! " : text;
 }
 
 // A hit during a world switch could not start the warning look: start it
@@ -243,7 +250,7 @@ void Main::chance_down() {
         if (auto* t = get<plat::Timer>("chance_timer")) t->start(1);
         chance_exist += 1;
         if (auto* l = get<plat::Label>("HUD/HP/Label"))
-            l->text = "!WARNING! " + plat::as_string(Value(g.chance_time - chance_exist));
+            l->text = warning_text() + plat::as_string(Value(g.chance_time - chance_exist));
     } else {
         if (auto* hud = get_node("HUD")) hud->call("coin_up");
     }

@@ -35,6 +35,7 @@ public:
     void lastHP_back();
     void _on_timerlasthp_timeout();
     void warning_look_on();
+    std::string warning_text() const;  // the countdown's words, before the seconds left
 
     // The switch between the present and the past world.
     WorldSwitch world{*this};

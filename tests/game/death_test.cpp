@@ -172,7 +172,7 @@ TEST_F(Death, AContinueAfterTheLastChanceRanOutShowsTheCoinsAgain) {
     G().collidecat = false;  // nothing else on the track may end it early
     seconds(11);
     ASSERT_TRUE(paused());
-    EXPECT_EQ(text("HUD/HP/Label"), "!WARNING! 0");
+    EXPECT_EQ(text("HUD/HP/Label"), coins_text(2)) << "the run is over: no countdown behind the panels";
     frames(kDieAnimFrames);
     watch_continue();
     EXPECT_EQ(text("HUD/HP/Label"), coins_text(2));

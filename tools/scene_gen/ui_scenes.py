@@ -27,9 +27,9 @@ def on(signal, method, to=".."):
 
 # ---------------- Menu ----------------
 quality_panel = ctl("Panel","Panel",[-300,-4],[290,80],props={"style":"panel"},visible=False,children=[
-   ctl("Button","low",[10,10],[84,60],props={"text":"LOW","font_size":20,"style":"button"},connect=[on("pressed","_on_low_pressed","../../../../..")]),
-   ctl("Button","medium",[102,10],[86,60],props={"text":"MED","font_size":20,"style":"button"},connect=[on("pressed","_on_medium_pressed","../../../../..")]),
-   ctl("Button","high",[196,10],[84,60],props={"text":"HIGH","font_size":20,"style":"button"},connect=[on("pressed","_on_high_pressed","../../../../..")]),
+   ctl("Button","low",[10,10],[84,60],props={"text":"_q_low","font_size":20,"style":"button"},connect=[on("pressed","_on_low_pressed","../../../../..")]),
+   ctl("Button","medium",[102,10],[86,60],props={"text":"_q_medium","font_size":20,"style":"button"},connect=[on("pressed","_on_medium_pressed","../../../../..")]),
+   ctl("Button","high",[196,10],[84,60],props={"text":"_q_high","font_size":20,"style":"button"},connect=[on("pressed","_on_high_pressed","../../../../..")]),
 ])
 def open_clip(target):
     return {"open":{"length":0.25,"tracks":[
