@@ -10,11 +10,7 @@ class CarHit : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        boot();
-        frames(1);
-        G().first_play = false;
-        press("Menu/play");
-        frames(30);
+        boot_past_the_tutorial(30);
         game->tree().templates().put("test/car", nlohmann::json::parse(R"({
             "name": "Capri", "type": "Area", "script": "badcar", "props": {"layer": 2, "mask": 1},
             "children": [{"name": "shape", "type": "Shape", "props": {"size": [0.8, 0.8, 1.6], "position": [0, 0.4, 0]}}],

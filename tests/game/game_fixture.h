@@ -50,6 +50,16 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) game->frame(1.0 / 60);
     }
+    // A booted game past its first run's tutorial, on the menu; `run_frames`
+    // > 0 presses play and runs that many frames.
+    void boot_past_the_tutorial(int run_frames = 0) {
+        boot();
+        frames(1);
+        G().first_play = false;
+        if (run_frames <= 0) return;
+        press("Menu/play");
+        frames(run_frames);
+    }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
 
     game::Global& G() { return game->G(); }

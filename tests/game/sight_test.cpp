@@ -15,9 +15,7 @@ class Sight : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        boot();
-        frames(1);
-        G().first_play = false;
+        boot_past_the_tutorial();
     }
     plat::ResourceLibrary& res() { return game->tree().resources(); }
     plat::Environment& env() { return *res().environment("main_env"); }

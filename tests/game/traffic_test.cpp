@@ -15,11 +15,7 @@ class Traffic : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        boot();
-        frames(1);
-        G().first_play = false;
-        press("Menu/play");
-        frames(10);
+        boot_past_the_tutorial(10);
         G().super = true;
     }
     plat::Node* cars() { return node("loc_pass/cars"); }
