@@ -45,6 +45,11 @@ HUD::HUD() {
     op("_on_Armor_pressed", [this] { abilities._on_Armor_pressed(); });
     op("armor_cdtimer", [this] { abilities.armor_cdtimer(); });
     op("_on_Armor_timer_timeout", [this] { abilities._on_Armor_timer_timeout(); });
+    // The workshop equips between runs, in the same scene: the buttons follow.
+    op("show_equipped", [this] {
+        show("Slow", G().SlowmoActive);
+        show("TM", G().TMActive);
+    });
     op("_on_slow_pressed", [this] { slowmo._on_slow_pressed(); });
     op("_on_slowmotimeout", [this] { slowmo._on_slowmotimeout(); });
     op("_on_TM_pressed", [this](const plat::Args&) { return Value(timeshift._on_TM_pressed()); });

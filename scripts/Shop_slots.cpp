@@ -29,6 +29,7 @@ void Shop::refreshchipset() {
         icon->texture = content.empty() ? "" : "sprites/Shop_Ico/" + content + ".png";
     }
     if (auto* cat = get_node("../cat")) cat->call("protezshow");
+    if (auto* hud = get_node("../HUD")) hud->call("show_equipped");
 }
 
 bool Shop::setprotes(const std::string& type) {

@@ -142,7 +142,9 @@ def rating_gift():
         props={"images":"sprites/Shop_Ico/gift.png","flat":True},children=[window],connect=[on("pressed","_on_gift_pressed")])]
 def market_nodes():
     return []
-shop = fill("Shop", shop_header() + shop_stock() + workshop_lists() + chip_slots() + market_nodes() + rating_gift(),
+# The chip row stands below the lists, so that an opening list takes the touches
+# while the row slides away.
+shop = fill("Shop", shop_header() + shop_stock() + chip_slots() + workshop_lists() + market_nodes() + rating_gift(),
    visible=False, script="Shop")
 
 # ---------------- HUD ----------------
