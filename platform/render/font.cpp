@@ -65,11 +65,18 @@ bool Font::load(const std::string& ttf_path) {
     std::ifstream in(ttf_path, std::ios::binary);
     if (!in) return false;
     std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return load_memory(std::move(data));
+    return load_memory(std::move(data), atlas_path(ttf_path));
 }
 
-bool Font::load_memory(std::vector<std::uint8_t> ttf_data) {
+std::string Font::atlas_path(const std::string& ttf_path) {
+    std::string p = ttf_path;
+    if (p.size() > 4 && p.compare(p.size() - 4, 4, ".ttf") == 0) p.resize(p.size() - 4);
+    return p + ".atlas";
+}
+
+bool Font::load_memory(std::vector<std::uint8_t> ttf_data, const std::string& atlas_file) {
     loaded_ = false;
+    atlas_from_file_ = false;
     glyphs_.clear();
     low_slots_.clear();
     high_slots_.clear();
@@ -82,7 +89,20 @@ bool Font::load_memory(std::vector<std::uint8_t> ttf_data) {
     if (ttf_.size() < 12) return false;
     const int offset = stbtt_GetFontOffsetForIndex(ttf_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&info_->font, ttf_.data(), offset)) return false;
-    if (!bake()) return false;
+    const stbtt_fontinfo& f = info_->font;
+    scale_ = stbtt_ScaleForMappingEmToPixels(&f, kBaseSize);
+    int asc, desc, gap;
+    stbtt_GetFontVMetrics(&f, &asc, &desc, &gap);
+    ascent_ = asc * scale_;
+    descent_ = desc * scale_;
+    line_gap_ = gap * scale_;
+    if (!atlas_file.empty() && read_atlas(atlas_file)) {
+        atlas_from_file_ = true;
+    } else {
+        glyphs_.clear();
+        if (!bake()) return false;
+    }
+    index_glyphs();
     loaded_ = true;
     static std::atomic<std::uint64_t> next_generation{1};
     generation_ = next_generation++;
@@ -113,12 +133,6 @@ std::vector<char32_t> baked_code_points() {
 
 bool Font::bake() {
     const stbtt_fontinfo& f = info_->font;
-    scale_ = stbtt_ScaleForMappingEmToPixels(&f, kBaseSize);
-    int asc, desc, gap;
-    stbtt_GetFontVMetrics(&f, &asc, &desc, &gap);
-    ascent_ = asc * scale_;
-    descent_ = desc * scale_;
-    line_gap_ = gap * scale_;
 
     struct Job {
         char32_t cp;
@@ -171,11 +185,11 @@ bool Font::bake() {
     atlas_h_ = ((y + shelf + 1) + 63) / 64 * 64;
     atlas_.assign(std::size_t(atlas_w_) * atlas_h_, 0);
 
-    low_slots_.assign(kLowRange, -1);
     glyphs_.reserve(jobs.size());
     for (std::size_t k = 0; k < jobs.size(); ++k) {
         Job& j = jobs[k];
         Glyph g;
+        g.cp = j.cp;
         g.index = j.index;
         int adv, lsb;
         stbtt_GetGlyphHMetrics(&f, j.index, &adv, &lsb);
@@ -190,18 +204,133 @@ bool Font::bake() {
             g.uv0 = {float(at[k].x) / atlas_w_, float(at[k].y) / atlas_h_};
             g.uv1 = {float(at[k].x + j.w) / atlas_w_, float(at[k].y + j.h) / atlas_h_};
         }
-        const int slot = int(glyphs_.size());
         glyphs_.push_back(g);
-        if (k + 1 == jobs.size()) {
-            if (fallback_slot_ < 0) fallback_slot_ = slot;
-        } else if (j.cp < kLowRange) {
-            low_slots_[j.cp] = slot;
-        } else {
-            high_slots_[j.cp] = slot;
-            if (j.cp == 0xFFFD) fallback_slot_ = slot;
-        }
     }
     return !glyphs_.empty();
+}
+
+// The missing-glyph box comes last; U+FFFD, when the font has it, stands in
+// for every code point it lacks.
+void Font::index_glyphs() {
+    low_slots_.assign(kLowRange, -1);
+    high_slots_.clear();
+    fallback_slot_ = -1;
+    for (std::size_t k = 0; k < glyphs_.size(); ++k) {
+        const int slot = int(k);
+        const char32_t cp = glyphs_[k].cp;
+        if (k + 1 == glyphs_.size()) {
+            if (fallback_slot_ < 0) fallback_slot_ = slot;
+        } else if (cp < kLowRange) {
+            low_slots_[cp] = slot;
+        } else {
+            high_slots_[cp] = slot;
+            if (cp == 0xFFFD) fallback_slot_ = slot;
+        }
+    }
+}
+
+// --- The baked atlas on disk ---
+// A header (tag, key, sizes), one record per glyph, then the atlas texels.
+// The key covers the font's bytes, the glyph set and the baking layout, so a
+// file made from another font or by another version of this code is never
+// taken.
+
+namespace {
+
+constexpr char kAtlasTag[8] = {'C', 'R', 'S', 'D', 'F', 'A', 'T', '1'};
+constexpr int kAtlasLayoutVersion = 1;
+
+struct AtlasHeader {
+    char tag[8];
+    std::uint64_t key;
+    std::int32_t width, height, glyphs;
+};
+
+struct GlyphRecord {
+    std::uint32_t cp;
+    std::int32_t index;
+    float advance, offset[2], size[2], uv0[2], uv1[2];
+    std::uint32_t visible;
+};
+
+std::uint64_t fnv1a(std::uint64_t h, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
+
+}  // namespace
+
+std::uint64_t Font::atlas_key() const {
+    std::uint64_t h = fnv1a(0xcbf29ce484222325ull, ttf_.data(), ttf_.size());
+    const std::vector<char32_t> cps = baked_code_points();
+    h = fnv1a(h, cps.data(), cps.size() * sizeof(char32_t));
+    const float layout[2] = {kBaseSize, kSpread};
+    h = fnv1a(h, layout, sizeof layout);
+    return fnv1a(h, &kAtlasLayoutVersion, sizeof kAtlasLayoutVersion);
+}
+
+bool Font::save_atlas(const std::string& path) const {
+    if (!loaded_) return false;
+    AtlasHeader head{};
+    std::copy_n(kAtlasTag, 8, head.tag);
+    head.key = atlas_key();
+    head.width = atlas_w_;
+    head.height = atlas_h_;
+    head.glyphs = std::int32_t(glyphs_.size());
+    std::vector<GlyphRecord> recs;
+    recs.reserve(glyphs_.size());
+    for (const Glyph& g : glyphs_)
+        recs.push_back({std::uint32_t(g.cp), g.index, g.advance, {g.offset.x, g.offset.y}, {g.size.x, g.size.y},
+                        {g.uv0.x, g.uv0.y}, {g.uv1.x, g.uv1.y}, g.visible ? 1u : 0u});
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&head), sizeof head);
+        out.write(reinterpret_cast<const char*>(recs.data()), std::streamsize(recs.size() * sizeof(GlyphRecord)));
+        out.write(reinterpret_cast<const char*>(atlas_.data()), std::streamsize(atlas_.size()));
+        if (!out.flush()) return false;
+    }
+    return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+bool Font::read_atlas(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    AtlasHeader head{};
+    if (!in.read(reinterpret_cast<char*>(&head), sizeof head)) return false;
+    if (!std::equal(kAtlasTag, kAtlasTag + 8, head.tag) || head.key != atlas_key()) return false;
+    if (head.width <= 0 || head.width > 8192 || head.height <= 0 || head.height > 8192 || head.glyphs <= 0 ||
+        head.glyphs > 65536)
+        return false;
+    std::vector<GlyphRecord> recs(std::size_t(head.glyphs));
+    std::vector<std::uint8_t> texels(std::size_t(head.width) * std::size_t(head.height));
+    if (!in.read(reinterpret_cast<char*>(recs.data()), std::streamsize(recs.size() * sizeof(GlyphRecord))) ||
+        !in.read(reinterpret_cast<char*>(texels.data()), std::streamsize(texels.size())) ||
+        in.peek() != std::char_traits<char>::eof())
+        return false;
+    const int glyph_total = info_->font.numGlyphs;
+    auto in_unit = [](const float* uv) { return uv[0] >= 0 && uv[0] <= 1 && uv[1] >= 0 && uv[1] <= 1; };
+    std::vector<Glyph> glyphs;
+    glyphs.reserve(recs.size());
+    for (const GlyphRecord& r : recs) {
+        if (r.index < 0 || r.index >= glyph_total || !in_unit(r.uv0) || !in_unit(r.uv1)) return false;
+        Glyph g;
+        g.cp = char32_t(r.cp);
+        g.index = r.index;
+        g.advance = r.advance;
+        g.offset = {r.offset[0], r.offset[1]};
+        g.size = {r.size[0], r.size[1]};
+        g.uv0 = {r.uv0[0], r.uv0[1]};
+        g.uv1 = {r.uv1[0], r.uv1[1]};
+        g.visible = r.visible != 0;
+        glyphs.push_back(g);
+    }
+    glyphs_ = std::move(glyphs);
+    atlas_ = std::move(texels);
+    atlas_w_ = head.width;
+    atlas_h_ = head.height;
+    return true;
 }
 
 int Font::slot_of(char32_t cp) const {

@@ -33,10 +33,19 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // Loads and bakes the atlas; false (and the font stays empty) on failure.
+    // Loads the font and its atlas; false (and the font stays empty) on
+    // failure. The atlas comes from `atlas_path(ttf_path)` when that file was
+    // baked from these very font bytes with this glyph set and layout (the
+    // asset generator writes it at build time); otherwise it is baked now.
     bool load(const std::string& ttf_path);
-    bool load_memory(std::vector<std::uint8_t> ttf_data);
+    bool load_memory(std::vector<std::uint8_t> ttf_data, const std::string& atlas_file = {});
     bool loaded() const { return loaded_; }
+    // Whether the last load took its atlas from the baked file.
+    bool atlas_from_file() const { return atlas_from_file_; }
+    // Writes the baked atlas so later loads of the same font skip baking.
+    bool save_atlas(const std::string& path) const;
+    // The font's atlas file: its path with ".atlas" in place of ".ttf".
+    static std::string atlas_path(const std::string& ttf_path);
 
     // Width of the widest line of `utf8` at `size` (em size in pixels).
     float measure(std::string_view utf8, float size) const;
@@ -68,6 +77,7 @@ public:
 
 private:
     struct Glyph {
+        char32_t cp = 0;       // 0: the font's missing-glyph box
         int index = 0;         // glyph index in the font
         float advance = 0;     // base pixels
         glm::vec2 offset{0};   // top-left of the bitmap from the pen on the baseline
@@ -79,11 +89,15 @@ private:
     int slot_or_fallback(char32_t cp) const;
     float kern(int slot_a, int slot_b) const;  // base pixels
     bool bake();
+    bool read_atlas(const std::string& path);
+    void index_glyphs();
+    std::uint64_t atlas_key() const;  // font bytes, glyph set and layout
 
     struct Info;
     std::unique_ptr<Info> info_;
     std::vector<std::uint8_t> ttf_;
     bool loaded_ = false;
+    bool atlas_from_file_ = false;
     std::vector<Glyph> glyphs_;
     std::vector<int> low_slots_;                     // code points below kLowRange
     std::unordered_map<char32_t, int> high_slots_;   // the rest

@@ -1,6 +1,9 @@
 // Font loading, UTF-8 decoding and text layout.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "platform/render/font.h"
@@ -152,6 +155,78 @@ TEST(Font, MissingOrBadFileFailsCleanly) {
     std::vector<plat::GlyphQuad> q;
     f.layout({{"abc", {1, 1, 1, 1}}}, {0, 0}, {10, 10}, 24, plat::HAlign::Left, plat::VAlign::Top, q);
     EXPECT_TRUE(q.empty());
+}
+
+std::vector<std::uint8_t> read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<plat::GlyphQuad> layout_of(const plat::Font& f, const std::string& text) {
+    std::vector<plat::GlyphQuad> q;
+    f.layout({{text, {1, 1, 1, 1}}}, {10, 20}, {600, 80}, 36, plat::HAlign::Center, plat::VAlign::Center, q);
+    return q;
+}
+
+// The atlas baked at build time is taken only when it was made from the same
+// font bytes, whole; anything else falls back to baking, with the same result.
+TEST(FontAtlas, BakedFileIsTakenOnlyForItsOwnFontAndWhole) {
+    const auto dir = std::filesystem::temp_directory_path() / ("catrun-atlas-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    const std::string atlas = (dir / "game.atlas").string();
+    const std::vector<std::uint8_t> bold = read_bytes(RENDER_TEST_FONT);
+    ASSERT_FALSE(bold.empty());
+
+    plat::Font baked;
+    ASSERT_TRUE(baked.load_memory(bold));
+    EXPECT_FALSE(baked.atlas_from_file());
+    ASSERT_TRUE(baked.save_atlas(atlas));
+
+    plat::Font read;
+    ASSERT_TRUE(read.load_memory(bold, atlas));
+    EXPECT_TRUE(read.atlas_from_file());
+    EXPECT_EQ(read.atlas(), baked.atlas());
+    EXPECT_EQ(read.glyph_count(), baked.glyph_count());
+    const std::string text = "Score: 42 — Счёт ×2 \xEF\xBF\xBD\xE4\xB8\x80";
+    const auto a = layout_of(baked, text), b = layout_of(read, text);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].p0, b[i].p0);
+        EXPECT_EQ(a[i].uv1, b[i].uv1);
+    }
+
+    // Another font's bytes do not match the file: it bakes its own atlas.
+    plat::Font other;
+    ASSERT_TRUE(other.load_memory(read_bytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), atlas));
+    EXPECT_FALSE(other.atlas_from_file());
+    EXPECT_NE(other.atlas(), baked.atlas());
+
+    // A cut, padded or altered file is refused.
+    const std::vector<std::uint8_t> good = read_bytes(atlas);
+    std::vector<std::vector<std::uint8_t>> bad(4, good);
+    bad[0].resize(good.size() - 1);
+    bad[1].push_back(0);
+    bad[2][8] ^= 1;                 // the key
+    bad[3].resize(40);              // the header alone
+    for (std::size_t k = 0; k < bad.size(); ++k) {
+        write_bytes(atlas, bad[k]);
+        plat::Font f;
+        ASSERT_TRUE(f.load_memory(bold, atlas)) << k;
+        EXPECT_FALSE(f.atlas_from_file()) << k;
+        EXPECT_EQ(f.atlas(), baked.atlas()) << k;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FontAtlas, TheGameFontComesWithItsAtlasFromTheBuild) {
+    plat::Font f;
+    ASSERT_TRUE(f.load(RENDER_TEST_GAME_FONT));
+    EXPECT_TRUE(f.atlas_from_file());
+    EXPECT_TRUE(f.has_glyph(0x436));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // make_assets OUT_DIR: draws every sprite, icon and texture and synthesises
-// every sound the game ships, plus a copy of its font. Deterministic, and
+// every sound the game ships, plus a copy of its font and the font's
+// distance-field atlas. Deterministic, and
 // parallel across the machine's cores so a build barely notices it.
 #include <atomic>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "fonts.h"
+#include "platform/render/font.h"
 #include "jobs.h"
 
 namespace fs = std::filesystem;
@@ -53,14 +55,24 @@ int main(int argc, char** argv) {
     for (unsigned t = 0; t < n; ++t) pool.emplace_back(worker);
     for (auto& t : pool) t.join();
 
-    fs::copy_file(art::kGameFontSource, out / "fonts/game.ttf", fs::copy_options::overwrite_existing, ec);
+    const fs::path font_file = out / "fonts/game.ttf";
+    fs::copy_file(art::kGameFontSource, font_file, fs::copy_options::overwrite_existing, ec);
     if (ec) {
         std::fprintf(stderr, "make_assets: cannot copy %s (install fonts-dejavu-core): %s\n", art::kGameFontSource,
                      ec.message().c_str());
         ++failed;
+    } else {
+        // The distance-field atlas, baked here once instead of at every start
+        // of the game; a still valid one from an earlier build is kept.
+        plat::Font font;
+        const std::string atlas = plat::Font::atlas_path(font_file.string());
+        if (!font.load(font_file.string()) || (!font.atlas_from_file() && !font.save_atlas(atlas))) {
+            std::fprintf(stderr, "make_assets: cannot bake the font atlas %s\n", atlas.c_str());
+            ++failed;
+        }
     }
 
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    std::printf("make_assets: %zu files in %s (%lld ms)\n", jobs.size() + 1, out.c_str(), static_cast<long long>(ms));
+    std::printf("make_assets: %zu files in %s (%lld ms)\n", jobs.size() + 2, out.c_str(), static_cast<long long>(ms));
     return failed ? 1 : 0;
 }
