@@ -130,6 +130,7 @@ void HudRunEnd::_on_continue_pressed_access() {
     hud_.controls.coin_up();
     if (auto* clips = hud_.get<plat::ClipPlayer>("Clips")) clips->play_backwards("die");
     hud_.show("cdie", false);
+    hud_.main_node()->call("clear_at_cat");
     hud_.tree().set_pause(false);
     if (plat::Node* c = hud_.cat()) {
         c->call("startplay");

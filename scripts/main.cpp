@@ -66,6 +66,7 @@ Main::Main() {
     op("err_do", [this] { err_do(); });
     op("load_err", [this] { load_err(); });
     op("lastHP", [this] { lastHP(); });
+    op("clear_at_cat", [this] { clear_at_cat(); });
     op("chance_down", [this] { chance_down(); });
     op("lastHP_back", [this] { lastHP_back(); });
     op("_on_timerlasthp_timeout", [this] { _on_timerlasthp_timeout(); });
@@ -198,6 +199,33 @@ void Main::spawn(double place) {
     std::string present = g.first_play ? "POFirst" : kNormalSegments[std::clamp(r, 0, many - 1)];
     build(present, "loc");
     build("PN1_tonnel_new", "loc_pass");
+}
+
+// ---------- the continue ----------
+
+// What the cat died on stands where the cat comes back, between it and the
+// camera; the continue's armour would let it pass anyway, so it goes.
+void Main::clear_at_cat() {
+    const bool super = G().super;
+    auto clear = [super](plat::Node* holder, float base_z) {
+        if (!holder) return;
+        for (auto& obj : holder->children()) {
+            auto* n3 = obj->as_3d();
+            const std::string cls = obj->script() ? obj->script()->class_name : "";
+            if (!n3 || (cls != "bad" && cls != "Car")) continue;
+            if (plat::as_bool(obj->field("past", false)) != super) continue;
+            const float z = base_z + n3->position.z;
+            if (z > -1.5f && z < 2.5f) obj->queue_free();
+        }
+    };
+    for (const char* container : {"loc", "loc_pass"}) {
+        plat::Node* c = get_node(container);
+        if (!c) continue;
+        clear(c, 0);  // a hazard placed right in the container
+        for (auto& seg : c->children())
+            if (auto* n3 = seg->as_3d()) clear(seg->find_child("objects"), n3->position.z);
+    }
+    if (auto* cars = get<plat::Node3D>("loc_pass/cars")) clear(cars, cars->position.z);
 }
 
 // ---------- the last chance ----------

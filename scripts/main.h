@@ -29,6 +29,9 @@ public:
     void play_hud();
     void spawn(double place);
 
+    // The continue: clears the hazards that stand where the cat comes back.
+    void clear_at_cat();
+
     // The last chance.
     void lastHP();
     void chance_down();

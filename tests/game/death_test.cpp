@@ -146,6 +146,29 @@ TEST_F(Death, AContinueArmoursTheCatAndBringsItBackToTheMiddleLane) {
     EXPECT_TRUE(G().collidecat);
 }
 
+TEST_F(Death, AContinueClearsWhatKilledTheCatAndEndsTheDeathTint) {
+    for (const char* killer : {"objects/bochka", "objects/block", "objects/pit"}) {
+        SCOPED_TRACE(killer);
+        start_run_with_ads_loaded();
+        plat::Node3D* obstacle = at_cat(killer);
+        obstacle->name = "killer";
+        game->random().queue({99});
+        frames(1);
+        ASSERT_TRUE(paused());
+        frames(kDieAnimFrames);
+        watch_continue();
+        frames(1);
+        EXPECT_EQ(node("loc")->find_child("killer"), nullptr) << "nothing stands between the camera and the cat";
+        seconds(1.5);
+        plat::Value tint;
+        ASSERT_TRUE(node("HUD/DeathTint")->get("color", tint));
+        EXPECT_LT(std::get<plat::Color>(tint).a, 0.01f) << "the run goes on untinted";
+        EXPECT_FALSE(paused());
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(Death, ASecondDeathShowsTheDeathPanelAndSaves) {
     start_run_with_ads_loaded();
     die_once();
