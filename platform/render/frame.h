@@ -43,6 +43,9 @@ struct UiItem {
     float border_width = 0, corner_radius = 0;
     Color shadow_color{0, 0, 0, 0};
     float shadow_size = 0;
+    // Rect: drawn only inside this rounded box (design pixels; none when empty).
+    glm::vec2 clip_pos{0}, clip_size{0};
+    float clip_radius = 0;
     // Text
     std::vector<TextRun> runs;
     float font_size = 24;

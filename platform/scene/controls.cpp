@@ -121,11 +121,19 @@ void ColorRect::draw(std::vector<UiItem>& out, const Rect& r, const Color& tint)
     it.size = r.size;
     it.color = tinted(color, tint);
     it.blend = blend;
+    if (auto* holder = dynamic_cast<const Control*>(parent()); holder && clip_radius >= 0) {
+        const Rect clip = holder->global_rect();
+        if (clip.size.x <= 0 || clip.size.y <= 0) return;  // nothing shows of it
+        it.clip_pos = clip.pos;
+        it.clip_size = clip.size;
+        it.clip_radius = clip_radius;
+    }
     out.push_back(std::move(it));
 }
 
 bool ColorRect::get_own(std::string_view prop, Value& out) const {
     if (prop == "color") { out = color; return true; }
+    if (prop == "clip_radius") { out = double(clip_radius); return true; }
     if (prop == "blend") {
         out = std::string(blend == BlendMode::Add ? "add" : blend == BlendMode::Sub ? "sub" : "mix");
         return true;
@@ -135,6 +143,11 @@ bool ColorRect::get_own(std::string_view prop, Value& out) const {
 
 bool ColorRect::set_own(std::string_view prop, const Value& v) {
     if (prop == "color") return set_colour(color, v);
+    if (prop == "clip_radius") {
+        if (!std::holds_alternative<double>(v)) return false;
+        clip_radius = float(std::get<double>(v));
+        return true;
+    }
     if (prop == "blend") {
         auto s = as_string(v);
         blend = s == "add" ? BlendMode::Add : s == "sub" ? BlendMode::Sub : BlendMode::Mix;

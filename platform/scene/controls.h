@@ -58,6 +58,9 @@ public:
     const char* kind() const override { return "ColorRect"; }
     Color color{1, 1, 1, 1};
     BlendMode blend = BlendMode::Mix;
+    // At 0 or more: drawn only inside the parent control's rect, its corners
+    // rounded by this radius (a bar that fills a round button).
+    float clip_radius = -1;
     void draw(std::vector<UiItem>& out, const Rect& r, const Color& tint) const override;
     bool get_own(std::string_view prop, Value& out) const override;
     bool set_own(std::string_view prop, const Value& v) override;

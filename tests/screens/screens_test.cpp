@@ -352,6 +352,35 @@ TEST_P(Screens, PastWorldIsABrightTunnelWithCarsAndTheAbilityButtonsCount) {
     keep_if_failed();
 }
 
+// The armour's bar fills the round button from the top and never paints
+// the corners outside its shape.
+TEST_P(Screens, TheArmourBarStaysInsideItsRoundButton) {
+    seconds(1);
+    game->G().first_play = false;
+    game->G().armor = game::kCountOffset + 1;
+    press("Menu/play");
+    seconds(5.8);  // the boost button has swept away: the armour shows
+    game->G().speed = game->G().speedMax = 0;  // nothing ends the run meanwhile
+    Shot before = shoot("armour_ready");
+    press("HUD/Armor");
+    seconds(5);
+    Shot s = shoot("armour_half");
+    auto* button = dynamic_cast<plat::Control*>(game->main()->get_node("HUD/Armor"));
+    ASSERT_NE(button, nullptr);
+    const plat::Rect r = button->global_rect();
+    const int x0 = int(r.pos.x), y0 = int(r.pos.y), x1 = int(r.pos.x + r.size.x), y1 = int(r.pos.y + r.size.y);
+    // The two top corners, outside the rounded shape: as they were.
+    for (glm::ivec2 corner : {glm::ivec2(x0 + 3, y0 + 3), glm::ivec2(x1 - 4, y0 + 3)}) {
+        glm::vec3 a = before.mean(corner.x - 2, corner.y - 2, corner.x + 2, corner.y + 2);
+        glm::vec3 b = s.mean(corner.x - 2, corner.y - 2, corner.x + 2, corner.y + 2);
+        EXPECT_NEAR(a.r + a.g + a.b, b.r + b.g + b.b, 0.06f) << "corner " << corner.x << "," << corner.y;
+    }
+    // Inside, the upper half carries the bar: its subtracted green.
+    glm::vec3 a = before.mean(x0 + 40, y0 + 12, x1 - 40, y0 + 30), b = s.mean(x0 + 40, y0 + 12, x1 - 40, y0 + 30);
+    EXPECT_GT(a.g - b.g, 0.1f);
+    keep_if_failed();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, Screens, ::testing::Values(Param{false, "gl33"}, Param{true, "gles3"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

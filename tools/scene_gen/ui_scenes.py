@@ -165,8 +165,8 @@ hud = fill("HUD",[
        connect=[on("button_down","_on_right_button_down"),on("button_up","release_button_tween")]),
    # The abilities stop with the tree: their timers and bars hold still while paused.
    ability("Scoreboost","sprites/HUD/boost.png",[-128,-250],children=[
-       ctl("Panel","Panel",[0,0],[104,104],props={"style":"clear"},children=[
-           ctl("ColorRect","bar",[0,0],[104,0],props={"color":"3eff00","blend":"sub"})]),
+       ctl("Panel","Panel",[2,2],[100,100],props={"style":"clear"},children=[
+           ctl("ColorRect","bar",[0,0],[100,0],props={"color":"3eff00","blend":"sub","clip_radius":38})]),
        label("count","0",[60,-6],[48,32],fs=22,color="3eff00"),
        ctl("Interpolator","Tween",connect=[on("tween_all_completed","Btween_completed","../..")],pause="stop"),
        ctl("Timer","hide_timer",props={"wait_time":5},connect=[on("timeout","hide_check","../..")],pause="stop")],
@@ -175,8 +175,8 @@ hud = fill("HUD",[
    # that takes the button away must still end at its mark.
    ctl("Timer","boost_check_timer",props={"wait_time":1},connect=[on("timeout","boost_check")],pause="stop"),
    ability("Armor","sprites/HUD/armor.png",[-128,-250],visible=False,children=[
-       ctl("Panel","Panel",[0,0],[104,104],props={"style":"clear"},children=[
-           ctl("ColorRect","bar",[0,0],[104,0],props={"color":"3eff00","blend":"sub"})]),
+       ctl("Panel","Panel",[2,2],[100,100],props={"style":"clear"},children=[
+           ctl("ColorRect","bar",[0,0],[100,0],props={"color":"3eff00","blend":"sub","clip_radius":38})]),
        label("count","0",[60,-6],[48,32],fs=22,color="3eff00"),
        ctl("Interpolator","Tween",pause="stop"),
        ctl("Timer","timer",props={"wait_time":10},connect=[on("timeout","_on_Armor_timer_timeout","../..")],pause="stop")],

@@ -39,10 +39,22 @@ void UiBatcher::build(const std::vector<UiItem>& items, const Font* font) {
         const glm::vec2 p0 = it.pos, p1 = it.pos + it.size;
         const std::uint32_t col = pack_color(it.color);
         switch (it.kind) {
-            case UiItem::Kind::Rect:
+            case UiItem::Kind::Rect: {
                 if (it.size.x <= 0 || it.size.y <= 0) break;
-                quad(p0, p1, {0, 0}, {0, 0}, col, 0, glm::vec4(0), UiMode::Flat, Src::None, nullptr, it.blend);
+                if (it.clip_size.x <= 0 || it.clip_size.y <= 0) {
+                    quad(p0, p1, {0, 0}, {0, 0}, col, 0, glm::vec4(0), UiMode::Flat, Src::None, nullptr, it.blend);
+                    break;
+                }
+                // Clipped: the part inside the clip box, shaded as a rounded
+                // panel centred on the clip box, so its corners cut the rect.
+                const glm::vec2 c0 = glm::max(p0, it.clip_pos), c1 = glm::min(p1, it.clip_pos + it.clip_size);
+                if (c1.x <= c0.x || c1.y <= c0.y) break;
+                const glm::vec2 half = it.clip_size * 0.5f, centre = it.clip_pos + half;
+                const float radius = std::clamp(it.clip_radius, 0.f, std::min(half.x, half.y));
+                quad(c0, c1, c0 - centre, c1 - centre, col, 0, {half.x, half.y, radius, 0}, UiMode::Panel, Src::None,
+                     nullptr, it.blend);
                 break;
+            }
             case UiItem::Kind::Image:
                 if (it.size.x <= 0 || it.size.y <= 0) break;
                 if (it.texture && it.texture->width > 0 && it.texture->height > 0)
