@@ -6,7 +6,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCATRUN_TESTS=OFF >/dev
 cmake --build build --target catrun
 for script in tools/screenshots/*.cat; do
   dir=$(mktemp -d)  # each script starts a new game
-  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/catrun --user-data "$dir" --seed 5 --script "$script" "$@"
+  lang=en
+  case "$script" in *_ru.cat) lang=ru ;; esac  # the Russian screens
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/catrun --user-data "$dir" --seed 5 --lang "$lang" \
+    --script "$script" "$@"
   rm -rf "$dir"
 done
 # The past world on the phones' path as well.

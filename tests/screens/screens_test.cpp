@@ -16,37 +16,9 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
+#include "shot.h"
 
 namespace {
-
-struct Shot {
-    std::vector<unsigned char> rgba;
-    int w = 0, h = 0;
-
-    // Mean colour of a rect in design pixels (the window is 1280 x 720).
-    glm::vec3 mean(int x0, int y0, int x1, int y1) const {
-        glm::dvec3 sum(0);
-        long n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const unsigned char* p = &rgba[(size_t(y) * w + x) * 4];
-                sum += glm::dvec3(p[0], p[1], p[2]);
-                ++n;
-            }
-        return glm::vec3(sum / double(std::max(1L, n)) / 255.0);
-    }
-    // Share of pixels in a rect brighter than `level` (text, lit edges).
-    double bright_share(int x0, int y0, int x1, int y1, int level = 200) const {
-        long n = 0, hits = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const unsigned char* p = &rgba[(size_t(y) * w + x) * 4];
-                hits += (p[0] + p[1] + p[2]) / 3 > level;
-                ++n;
-            }
-        return double(hits) / double(std::max(1L, n));
-    }
-};
 
 struct Param {
     bool gles;
@@ -93,22 +65,9 @@ protected:
     void seconds(double s) {
         for (int i = 0; i < int(s * 60 + 0.5); ++i) game->frame(1.0 / 60);
     }
-    void press(const std::string& path) {
-        auto* c = dynamic_cast<plat::Control*>(game->main()->get_node(path));
-        ASSERT_NE(c, nullptr) << path;
-        plat::InputEvent e;
-        e.pos = c->global_rect().centre();
-        e.type = plat::InputEvent::Type::TouchDown;
-        game->tree().push_input(e);
-        game->frame(1.0 / 60);
-        e.type = plat::InputEvent::Type::TouchUp;
-        game->tree().push_input(e);
-        game->frame(1.0 / 60);
-    }
+    void press(const std::string& path) { ASSERT_TRUE(tap_control(*game, path)) << path; }
     Shot shoot(const std::string& name) {
-        target->draw(*game, *overlay);
-        Shot s;
-        EXPECT_TRUE(target->renderer().read_pixels(s.rgba, s.w, s.h));
+        Shot s = take_shot(*target, *game, *overlay);
         EXPECT_EQ(s.w, 1280);
         EXPECT_EQ(s.h, 720);
         last_name = std::string(GetParam().name) + "_" + name + ".png";
