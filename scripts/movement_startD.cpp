@@ -23,8 +23,10 @@ void MovementStart::physics(double step) {
     move_along_tunnel(node, g.speed, step, !tree().paused());
     // It goes once its far end is as far behind the cat as an ordinary
     // segment's is when that one goes, so the track never ends under the cat.
-    if (g.super) node->queue_free();
-    else remove_when_behind(node, step, kStartLength);
+    // It also stays, hidden, through a stay in the past world: removed there,
+    // an early return would find no tunnel around the cat until the next
+    // segment came near.
+    remove_when_behind(node, step, kStartLength);
 }
 
 }  // namespace game

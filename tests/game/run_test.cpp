@@ -360,13 +360,18 @@ TEST_F(Run, SegmentsLeaveInTheStepThatTakesThemPastTheirEnd) {
     EXPECT_GE(removed_normal, 8);
 }
 
-TEST_F(Run, TheStartSegmentLeavesAtOnceForThePastWorld) {
+// Hidden with the present world, it streams on through a stay in the past
+// world, so an early return finds the tunnel around the cat.
+TEST_F(Run, TheStartSegmentStaysThroughAStayInThePastWorld) {
     start_run();
     frames(10);
-    ASSERT_NE(node("loc/tonnel_old_main"), nullptr);
+    auto* start = node("loc/tonnel_old_main");
+    ASSERT_NE(start, nullptr);
+    const float z = start->as_3d()->position.z;
     G().super = true;
-    frames(1);
-    EXPECT_EQ(node("loc/tonnel_old_main"), nullptr);
+    frames(60);
+    ASSERT_EQ(node("loc/tonnel_old_main"), start);
+    EXPECT_LT(start->as_3d()->position.z, z - 4);
 }
 
 TEST_F(Run, SegmentsStandStillWhilePausedOrOutOfTheRun) {

@@ -340,6 +340,38 @@ TEST_P(Screens, TheArmourBarStaysInsideItsRoundButton) {
     keep_if_failed();
 }
 
+// A return from the past world soon after the run's start: the present
+// world's tunnel is there around the cat, not a black void.
+TEST_P(Screens, AnEarlyReturnFromThePastWorldFindsTheTunnel) {
+    seconds(1);
+    game::Global& g = game->G();
+    g.first_play = false;
+    game->main()->get_node("HUD/TM")->visible = true;
+    press("Menu/play");
+    seconds(1);
+    press("HUD/TM");
+    seconds(1.2);
+    ASSERT_TRUE(g.super);
+    g.collidecat = false;
+    press("HUD/TM");
+    seconds(0.6);
+    ASSERT_FALSE(g.super);
+    for (int sample = 0; sample < 6; ++sample) {
+        seconds(0.5);
+        Shot s = shoot("return_" + std::to_string(sample));
+        long dark = 0, n = 0;
+        for (int y = 420; y < 720; y += 2)
+            for (int x = 240; x < 1040; x += 2) {
+                const unsigned char* p = &s.rgba[(size_t(y) * s.w + x) * 4];
+                dark += p[0] + p[1] + p[2] < 24;
+                ++n;
+            }
+        EXPECT_LT(double(dark) / double(n), 0.6) << "at " << (sample + 1) * 0.5 << " s after the return";
+        if (HasFailure()) break;
+    }
+    keep_if_failed();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, Screens, ::testing::Values(Param{false, "gl33"}, Param{true, "gles3"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
