@@ -134,10 +134,10 @@ def chip_slots():
 # The address of the game's store page is data of the gift node.
 STORE_URL = "market://details?id=com.catstudio.catrun"
 def rating_gift():
-    window = ctl("Panel","main",[-444,92],[520,300],visible=False,props={"style":"popup"},children=[
-        label("text","_rate",[24,18],[472,170],fs=22,halign="left",valign="top",color="e6f4ff"),
-        ctl("Button","rate",[24,204],[260,76],props={"text":"_rate_b","font_size":28,"style":"play"},connect=[on("pressed","_on_rate_pressed","../../..")]),
-        ctl("Button","later",[300,204],[196,76],props={"text":"_later","font_size":26,"style":"button"},connect=[on("pressed","_on_later_pressed","../../..")])])
+    window = ctl("Panel","main",[-504,92],[580,300],visible=False,props={"style":"popup"},children=[
+        label("text","_rate",[24,18],[532,170],fs=21,halign="left",valign="top",color="e6f4ff"),
+        ctl("Button","rate",[24,204],[290,76],props={"text":"_rate_b","font_size":28,"style":"play"},connect=[on("pressed","_on_rate_pressed","../../..")]),
+        ctl("Button","later",[330,204],[226,76],props={"text":"_later","font_size":26,"style":"button"},connect=[on("pressed","_on_later_pressed","../../..")])])
     return [ctl("TextureButton","gift",[-100,14],[76,76],anchor=[1,0],fields={"store_url":STORE_URL},
         props={"images":"sprites/Shop_Ico/gift.png","flat":True},children=[window],connect=[on("pressed","_on_gift_pressed")])]
 def market_nodes():
