@@ -395,6 +395,57 @@ glm::vec2 Font::measure_block(std::string_view utf8, float size) const {
 
 float Font::measure(std::string_view utf8, float size) const { return measure_block(utf8, size).x; }
 
+// Greedy word wrap of every paragraph of `text` to `width` at `size`.
+static std::string wrapped(const Font& font, const std::string& text, float width, float size) {
+    std::string out, line;
+    auto flush = [&] {
+        if (!out.empty()) out += '\n';
+        out += line;
+        line.clear();
+    };
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::size_t w = start;
+        while (w < end) {
+            std::size_t sp = text.find(' ', w);
+            if (sp == std::string::npos || sp > end) sp = end;
+            std::string word = text.substr(w, sp - w);
+            std::string tried = line.empty() ? word : line + " " + word;
+            if (!line.empty() && font.measure(tried, size) > width) {
+                flush();
+                line = word;
+            } else {
+                line = tried;
+            }
+            w = sp + 1;
+        }
+        flush();
+        start = end + 1;
+    }
+    return out;
+}
+
+float Font::fit(std::string& text, glm::vec2 box, float size, float min_size) const {
+    if (!loaded_ || text.empty() || box.x <= 0 || box.y <= 0) return size;
+    auto fits = [&](const std::string& t, float s) {
+        glm::vec2 b = measure_block(t, s);
+        return b.x <= box.x && b.y <= box.y * 1.05f;
+    };
+    if (fits(text, size)) return size;
+    for (float s = size; s >= min_size - 1e-3f; s *= 0.94f) {
+        if (fits(text, s)) return s;
+        std::string lines = wrapped(*this, text, box.x, s);
+        if (fits(lines, s)) {
+            text = std::move(lines);
+            return s;
+        }
+    }
+    text = wrapped(*this, text, box.x, min_size);
+    return min_size;
+}
+
 void Font::layout(const std::vector<TextRun>& runs, glm::vec2 pos, glm::vec2 size, float font_size, HAlign halign,
                   VAlign valign, std::vector<GlyphQuad>& out) const {
     if (!loaded_ || font_size <= 0) return;

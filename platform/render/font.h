@@ -52,6 +52,10 @@ public:
     // Width and height of the whole block (lines x line height).
     glm::vec2 measure_block(std::string_view utf8, float size) const;
     float line_height(float size) const;
+    // Makes `text` fit a box: breaks lines at spaces where they run too wide
+    // and, when the lines still do not fit, draws smaller, down to `min_size`.
+    // Returns the size to draw at; `text` gets the line breaks it needs.
+    float fit(std::string& text, glm::vec2 box, float size, float min_size) const;
     float ascent(float size) const;  // baseline below the top of a line
     bool has_glyph(char32_t cp) const;
 

@@ -1,5 +1,6 @@
 #include "platform/scene/controls.h"
 
+#include "platform/render/font.h"
 #include "platform/render/resources.h"
 #include "platform/scene/scene_tree.h"
 
@@ -201,10 +202,20 @@ static UiItem text_item(const Rect& r, std::vector<TextRun> runs, float size, HA
     return it;
 }
 
+// Line breaks and a size that make `shown` fit `r` with the UI font (as is
+// when there is none, as in headless runs).
+float Control::fit_text(std::string& shown, const Rect& r, float size) const {
+    const Font* font = tree() ? tree()->services().font : nullptr;
+    if (!font) return size;
+    // A little room for the ink beyond the glyphs' advances.
+    return font->fit(shown, r.size - glm::vec2(4, 0), size, std::max(14.f, size * 0.4f));
+}
+
 void Label::draw(std::vector<UiItem>& out, const Rect& r, const Color& tint) const {
     if (text.empty()) return;
-    out.push_back(text_item(r, {{translate(text), tinted(color, tint)}}, font_size, halign, valign,
-                            tinted(outline, tint)));
+    std::string shown = translate(text);
+    const float size = fit_text(shown, r, font_size);
+    out.push_back(text_item(r, {{std::move(shown), tinted(color, tint)}}, size, halign, valign, tinted(outline, tint)));
 }
 
 bool Label::get_own(std::string_view prop, Value& out) const {
@@ -277,8 +288,21 @@ std::vector<TextRun> RichTextLabel::parse(const std::string& s, Color base) {
 
 void RichTextLabel::draw(std::vector<UiItem>& out, const Rect& r, const Color& tint) const {
     if (text.empty()) return;
-    out.push_back(text_item(r, parse(translate(text), tinted(color, tint)), font_size, halign, valign,
-                            tinted(outline, tint)));
+    std::vector<TextRun> runs = parse(translate(text), tinted(color, tint));
+    std::string whole;
+    for (const auto& run : runs) whole += run.text;
+    std::string shown = whole;
+    const float size = fit_text(shown, r, font_size);
+    // The fit breaks lines by turning spaces into line breaks: carry them into the runs.
+    if (shown.size() == whole.size()) {
+        std::size_t at = 0;
+        for (auto& run : runs)
+            for (char& c : run.text) {
+                if (c == ' ' && shown[at] == '\n') c = '\n';
+                ++at;
+            }
+    }
+    out.push_back(text_item(r, std::move(runs), size, halign, valign, tinted(outline, tint)));
 }
 
 // ---------- Panel ----------
@@ -337,7 +361,9 @@ void Button::draw(std::vector<UiItem>& out, const Rect& r, const Color& tint) co
             tr.pos.x += r.size.y * 0.8f;
             tr.size.x -= r.size.y * 0.8f;
         }
-        out.push_back(text_item(tr, {{translate(text), tinted(text_color, t)}}, font_size, HAlign::Center,
+        std::string shown = translate(text);
+        const float size = fit_text(shown, tr, font_size);
+        out.push_back(text_item(tr, {{std::move(shown), tinted(text_color, t)}}, size, HAlign::Center,
                                 VAlign::Center, Color{0, 0, 0, 0.5f * t.a}));
     }
 }
@@ -398,9 +424,12 @@ void TextureButton::draw(std::vector<UiItem>& out, const Rect& r, const Color& t
         it.color = t;
         out.push_back(std::move(it));
     }
-    if (!text.empty())
-        out.push_back(text_item(r, {{translate(text), tinted(text_color, t)}}, font_size, HAlign::Center,
-                                VAlign::Bottom, Color{0, 0, 0, 0.6f * t.a}));
+    if (!text.empty()) {
+        std::string shown = translate(text);
+        const float size = fit_text(shown, r, font_size);
+        out.push_back(text_item(r, {{std::move(shown), tinted(text_color, t)}}, size, HAlign::Center, VAlign::Bottom,
+                                Color{0, 0, 0, 0.6f * t.a}));
+    }
 }
 
 bool TextureButton::get_own(std::string_view prop, Value& out) const {

@@ -50,6 +50,9 @@ public:
 
 protected:
     std::string translate(const std::string& text) const;  // keys beginning with "_"
+    // Wraps `shown` and gives the size at which it fits `r` (the UI font's
+    // measure; unchanged without a font).
+    float fit_text(std::string& shown, const Rect& r, float size) const;
 };
 
 // A rect filled with a colour, drawn blended (mix), added or subtracted.
