@@ -32,7 +32,10 @@ bool parse_expr(std::string_view text, Expr& out, std::string& error) {
     }
     out.path = std::string(text.substr(0, dot));
     out.prop = std::string(text.substr(dot + 1));
-    if (out.prop.find('/') != std::string::npos) {
+    // A '/' in the property is a path typo, except in the forms that name a
+    // part of the node: "style/border" of a panel, "material/0" of a mesh.
+    const bool part_of_node = out.prop.rfind("style/", 0) == 0 || out.prop.rfind("material/", 0) == 0;
+    if (out.prop.find('/') != std::string::npos && !part_of_node) {
         error = "'" + std::string(text) + "': the property after the last dot holds a '/'";
         return false;
     }

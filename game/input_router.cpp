@@ -30,15 +30,16 @@ InputRouter::Reach InputRouter::reach(glm::vec2 pos) const {
 void InputRouter::deliver(const plat::InputEvent& e) {
     plat::SceneTree& tree = game_.tree();
     if (overlay_.handle(e, tree.view_size)) return;
+    using T = plat::InputEvent::Type;
     Reach r;
-    if (e.type == plat::InputEvent::Type::TouchDown) r = reach(e.pos);
+    if (e.type == T::TouchDown || e.type == T::TouchUp) r = reach(e.pos);
     tree.dispatch_input(e);
     // The area is found before dispatch so a control that the touch opens
     // cannot steal the press; it may have left the tree meanwhile.
     if (r.kind == Reach::Kind::Area) {
         bool still_there = false;
         tree.walk([&](plat::Node* n) { still_there = still_there || n == r.node; });
-        if (still_there) r.node->emit("input_event", {true});
+        if (still_there) r.node->emit("input_event", {e.type == T::TouchDown});
     }
 }
 

@@ -2,7 +2,8 @@
 // Where a finger's report goes, the same for the window and for scripts:
 // the ad panel while it shows, else the scene tree; a finger that lands
 // where no control takes it presses the pickable 3D area under it (the
-// box-market lots), which hears "input_event" with a true flag.
+// box-market lots), which hears "input_event" with a true flag; a finger
+// lifted over one reports "input_event" with a false flag (the buy object).
 #include <glm/vec2.hpp>
 
 #include "platform/input/input_event.h"

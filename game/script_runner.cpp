@@ -196,20 +196,25 @@ void ScriptRunner::do_click3d(const Command& c) {
         return;
     }
     plat::SceneTree& tree = game_.tree();
-    plat::Camera* cam = tree.camera();
-    if (!cam) {
+    if (!tree.camera()) {
         fail(c, "click3d " + c.text + ": there is no current camera");
         return;
     }
     const glm::vec2 view = tree.view_size;
-    const glm::mat4 proj = glm::perspective(glm::radians(cam->fov), view.x / view.y, cam->near_dist, cam->far_dist);
-    const glm::vec4 clip = proj * cam->view_matrix() * glm::vec4(area->world_position(), 1.f);
-    if (clip.w <= 0) {
+    // Aim at the middle of the area's first shape: its origin may sit on an
+    // edge (a lot's base), where a neighbour is hit first.
+    glm::vec3 aim = area->world_position();
+    for (auto& child : area->children())
+        if (auto* shape = dynamic_cast<plat::Shape*>(child.get()); shape && !shape->disabled) {
+            aim = shape->world_position();
+            break;
+        }
+    const std::optional<glm::vec2> on_screen = tree.screen_point(aim);
+    if (!on_screen) {
         fail(c, "click3d " + c.text + ": it is behind the camera");
         return;
     }
-    const glm::vec2 ndc{clip.x / clip.w, clip.y / clip.w};
-    const glm::vec2 point{(ndc.x + 1) * 0.5f * view.x, (1 - ndc.y) * 0.5f * view.y};
+    const glm::vec2 point = *on_screen;
     if (point.x < 0 || point.y < 0 || point.x >= view.x || point.y >= view.y) {
         fail(c, "click3d " + c.text + ": it is off-screen at " + point_text(point));
         return;

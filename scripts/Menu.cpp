@@ -84,6 +84,7 @@ void Menu::_on_shop_pressed() {
     }
     main()->set("currentMenu", std::string("shop"));
     main()->call("hide_ban", {1.0});
+    if (auto* market = get_node("../Shop/box_market")) market->call("workshop_opened");
 }
 
 void Menu::_on_Menu_pressed() {
@@ -158,7 +159,9 @@ void Menu::input(const plat::InputEvent& e) {
             _on_shop_pressed();
         }
     }
-    if (!swiped && menu == "shop" && e.relative.x < -50) {
+    // The loot window holds the shop until its loot is taken.
+    plat::Node* loot = get_node("../Shop/loot");
+    if (!swiped && menu == "shop" && e.relative.x < -50 && !(loot && loot->visible)) {
         swiped = true;
         _on_Menu_pressed();
     }

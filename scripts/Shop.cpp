@@ -32,6 +32,11 @@ Shop::Shop() {
     op("_on_gift_pressed", [this] { _on_gift_pressed(); });
     op("_on_rate_pressed", [this] { _on_rate_pressed(); });
     op("_on_later_pressed", [this] { _on_later_pressed(); });
+    // The loot window's double take through the ad bridge.
+    op("x2_shop_first", [this] { get_node("..")->call("ads_set_reward", {std::string("shop")}); });
+    op("x2_shop_second", [this] { relay_to_market("_on_x2_take_pressed_access"); });
+    op("shop_dooble_err", [this] { relay_to_market("shop_dooble_err"); });
+    op("x2_shop_closed", [this] { relay_to_market("x2_video_closed"); });
     op("_on_back_pressed", [this] {
         if (auto* menu = get_node("../Menu")) menu->call("_on_Menu_pressed");
     });
@@ -47,6 +52,10 @@ void Shop::ready() {
     reloadmat();
     if (G().rated)
         if (auto* gift = get_node("gift")) gift->queue_free();
+}
+
+void Shop::relay_to_market(const char* op) {
+    if (auto* market = get_node("box_market")) market->call(op);
 }
 
 void Shop::reloadmat() {

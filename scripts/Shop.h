@@ -50,6 +50,7 @@ private:
     Global& G() const;
     void press_toggle(const char* toggle, const char* list, const char* category);
     bool toggle_pressed(const char* toggle) const;
+    void relay_to_market(const char* op);
 };
 
 }  // namespace game

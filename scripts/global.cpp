@@ -27,6 +27,12 @@ long long Global::count(double stored) {
 }
 
 void Global::register_fields() {
+    field(
+        "lotsPending", [this] { return plat::Value(loot_text(lotsPending)); },
+        [this](const plat::Value& v) {
+            lotsPending = loot_from_text(plat::as_string(v));
+            return true;
+        });
     field("in_game", in_game);
     field("readytween", readytween);
     field("restart", restart);

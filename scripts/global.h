@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/scene/script.h"
+#include "scripts/loot.h"
 
 namespace game {
 
@@ -66,6 +67,10 @@ public:
     // --- chip slots ---
     double ChipLVL = 0, chipset = 0;
     std::string CHID0bool = "Chip", CHID1bool, CHID2bool, CHID3bool;
+
+    // --- the market's loot not yet taken: rolled and paid for, saved with
+    //     the purchase, added by the take (or at the next run start) ---
+    Loot lotsPending;
 
     // --- settings and one-time flags ---
     std::string quality = "high";

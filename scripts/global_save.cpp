@@ -24,6 +24,9 @@ struct SavedKey {
     Member member;
 };
 
+// Written after the 37 keys, only while the market's loot waits to be taken.
+constexpr const char* kPendingLootKey = "lotsPending";
+
 // The file's keys, in the order they are written.
 const SavedKey kSaved[] = {
     {"gold", &Global::gold},
@@ -152,6 +155,14 @@ std::string Global::save() const {
             },
             k.member);
     }
+    // Loot paid for and not yet taken rides along with the balance that paid
+    // for it; without any, the file keeps its 37 keys.
+    if (!lotsPending.empty()) {
+        out += ",\"";
+        out += kPendingLootKey;
+        out += "\":";
+        write_loot(out, lotsPending);
+    }
     out += "}}\n";
     return out;
 }
@@ -192,7 +203,12 @@ Global::LoadResult Global::load_text(std::string_view text) {
     if (j.is_discarded() || !j.is_object()) return LoadResult::Unreadable;
     auto it = j.find(kSaveKey);
     if (it == j.end() || !it->is_object()) return LoadResult::Unreadable;
+    lotsPending.clear();  // a file without the key has nothing pending
     for (const auto& [key, value] : members) {
+        if (key == kPendingLootKey) {
+            lotsPending = read_loot(value);
+            continue;
+        }
         for (const SavedKey& k : kSaved) {
             if (key != k.key) continue;
             // A value of the wrong type leaves the field as it was. (`v`, not

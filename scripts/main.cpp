@@ -15,6 +15,7 @@
 #include "platform/services/ads.h"
 #include "platform/services/random.h"
 #include "scripts/global.h"
+#include "scripts/loot.h"
 
 namespace game {
 
@@ -120,6 +121,9 @@ void Main::ready() {
 
 void Main::play_hud() {
     Global& g = G();
+    // Loot bought and not yet taken is never lost with the shop: the run
+    // starts with it added, as the take button would.
+    take_pending_loot(g);
     hide_ban(1);
     plat::Node* hud = get_node("HUD");
     if (hud) hud->set("input_swipe_stage", true);
@@ -389,6 +393,8 @@ void Main::connect_ads() {
     };
     ev.rewarded_closed = [this] {
         ready_reward = false;
+        // The loot window may ask again once the video is gone, paid or not.
+        if (auto* s = get_node("Shop")) s->call("x2_shop_closed");
         ads_reload(2);
     };
     ev.interstitial_failed = [this](int) {

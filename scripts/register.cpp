@@ -12,6 +12,7 @@
 #include "scripts/Shop.h"
 #include "scripts/UPbutton.h"
 #include "scripts/shop_button.h"
+#include "scripts/ShopBox.h"
 #include "scripts/cat.h"
 #include "scripts/global.h"
 #include "scripts/PlusItem.h"
@@ -19,8 +20,10 @@
 #include "scripts/badcar.h"
 #include "scripts/box.h"
 #include "scripts/carspawn.h"
+#include "scripts/box_market.h"
 #include "scripts/coin.h"
 #include "scripts/heal.h"
+#include "scripts/loot_window.h"
 #include "scripts/main.h"
 #include "scripts/movement_first.h"
 #include "scripts/movement_startD.h"
@@ -60,6 +63,9 @@ void register_scripts() {
     add<Box>("box");
     add<Heal>("heal");
     add<PlusItem>("PlusItem");
+    add<BoxMarket>("box_market");
+    add<ShopBox>("ShopBox");
+    add<LootWindow>("loot_window");
 }
 
 }  // namespace game

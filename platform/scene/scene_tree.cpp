@@ -250,6 +250,16 @@ Camera* SceneTree::camera() const {
     return nullptr;
 }
 
+std::optional<glm::vec2> SceneTree::screen_point(glm::vec3 world) const {
+    Camera* cam = camera();
+    if (!cam) return std::nullopt;
+    const glm::mat4 proj = glm::perspective(glm::radians(cam->fov), view_size.x / view_size.y, cam->near_dist, cam->far_dist);
+    const glm::vec4 clip = proj * cam->view_matrix() * glm::vec4(world, 1.f);
+    if (clip.w <= 0) return std::nullopt;
+    const glm::vec2 ndc{clip.x / clip.w, clip.y / clip.w};
+    return glm::vec2{(ndc.x + 1) * 0.5f * view_size.x, (1 - ndc.y) * 0.5f * view_size.y};
+}
+
 Area* SceneTree::pick_area(glm::vec2 pos) const {
     Camera* cam = camera();
     if (!cam) return nullptr;

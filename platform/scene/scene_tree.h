@@ -4,6 +4,7 @@
 // scene reloads), and holds the app's services for the nodes to use.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ public:
     Control* control_at(glm::vec2 pos) const;
     // A pointer press on the 3D world: the first pickable area under `pos`.
     Area* pick_area(glm::vec2 pos) const;
+    // Where a world point shows in the view through the current camera;
+    // nothing without a camera or behind it (it may lie off-screen).
+    std::optional<glm::vec2> screen_point(glm::vec3 world) const;
 
     // --- registries kept by the nodes themselves ---
     void node_entered(Node* n);

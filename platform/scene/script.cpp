@@ -66,6 +66,16 @@ void Script::field(const std::string& name, glm::vec3& ref) {
           });
 }
 
+void Script::field(const std::string& name, std::optional<std::string>& ref) {
+    field(name, [&ref] { return ref ? Value(*ref) : Value{}; },
+          [&ref](const Value& v) {
+              if (is_null(v)) ref.reset();
+              else if (std::holds_alternative<std::string>(v)) ref = std::get<std::string>(v);
+              else return false;
+              return true;
+          });
+}
+
 void Script::field(const std::string& name, std::optional<int>& ref) {
     field(name, [&ref] { return ref ? Value(static_cast<double>(*ref)) : Value{}; },
           [&ref](const Value& v) {

@@ -54,6 +54,7 @@ public:
     void field(const std::string& name, std::string& ref);
     void field(const std::string& name, glm::vec3& ref);
     void field(const std::string& name, std::optional<int>& ref);  // empty reads as null
+    void field(const std::string& name, std::optional<std::string>& ref);  // empty reads as null
     void field(const std::string& name, std::function<Value()> get, std::function<bool(const Value&)> set);
     bool get_field(std::string_view name, Value& out) const;
     bool set_field(std::string_view name, const Value& v);

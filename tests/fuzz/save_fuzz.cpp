@@ -45,7 +45,7 @@ bool same_state(const Global& a, const Global& b) {
            a.TMBuy == b.TMBuy && a.ChanceActive == b.ChanceActive && a.ChanceBuy == b.ChanceBuy &&
            a.EchoActive == b.EchoActive && a.EchoBuy == b.EchoBuy && a.ScoreXActive == b.ScoreXActive &&
            a.ScoreXBuy == b.ScoreXBuy && a.Ssound == b.Ssound && a.Control_swipe_type == b.Control_swipe_type &&
-           a.first_play == b.first_play && a.rated == b.rated;
+           a.first_play == b.first_play && a.rated == b.rated && a.lotsPending == b.lotsPending;
 }
 
 // Collects how each real number was written.
@@ -77,10 +77,14 @@ void check_saved_text(const std::string& saved, std::string_view input) {
     if (!j.is_object() || j.size() != 1 || !j.contains("/root/G") || !j["/root/G"].is_object())
         fail("save is not {\"/root/G\": {...}}", input, saved);
     const auto& g = j["/root/G"];
-    if (g.size() != std::size(kKeys)) fail("save does not hold 37 keys", input, saved);
+    // The market's loot not yet taken comes last, and only when there is some.
+    const bool pending = g.contains("lotsPending");
+    if (g.size() != std::size(kKeys) + (pending ? 1 : 0)) fail("save does not hold 37 keys", input, saved);
+    if (pending && (!g["lotsPending"].is_array() || g["lotsPending"].empty() || g["lotsPending"].size() > 6))
+        fail("pending loot saved as something other than one to three items", input, saved);
     size_t i = 0;
     for (const auto& item : g.items())
-        if (item.key() != kKeys[i++]) fail("save keys out of order", input, saved);
+        if (i < std::size(kKeys) && item.key() != kKeys[i++]) fail("save keys out of order", input, saved);
     NumberTexts nums;
     nlohmann::json::sax_parse(saved, &nums);
     if (nums.exponent) fail("save has a number with an exponent", input, saved);

@@ -17,6 +17,7 @@ void add_menu_icons(Jobs& jobs);
 void add_hud_icons(Jobs& jobs);
 void add_loot_icons(Jobs& jobs);
 void add_shop_icons(Jobs& jobs);
+void add_market_icons(Jobs& jobs);
 void add_textures(Jobs& jobs);  // the two below
 void add_tunnel_textures(Jobs& jobs);
 void add_prop_textures(Jobs& jobs);

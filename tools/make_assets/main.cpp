@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     art::add_hud_icons(jobs);
     art::add_loot_icons(jobs);
     art::add_shop_icons(jobs);
+    art::add_market_icons(jobs);
     art::add_textures(jobs);
     art::add_sounds(jobs);
     art::add_music(jobs);

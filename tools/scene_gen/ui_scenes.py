@@ -140,11 +140,98 @@ def rating_gift():
         ctl("Button","later",[330,204],[226,76],props={"text":"_later","font_size":26,"style":"button"},connect=[on("pressed","_on_later_pressed","../../..")])])
     return [ctl("TextureButton","gift",[-100,14],[76,76],anchor=[1,0],fields={"store_url":STORE_URL},
         props={"images":"sprites/Shop_Ico/gift.png","flat":True},children=[window],connect=[on("pressed","_on_gift_pressed")])]
+# ---------------- Box market and loot window (inside the Shop) ----------------
+# The stand stands by the tunnel's left wall, in front of the shop's camera
+# mark; on screen its lots run left to right along -z.
+def n3(typ, name, pos=None, rot=None, props=None, children=None, script=None, fields=None, connect=None, visible=True):
+    p=dict(props or {})
+    if pos is not None: p["position"]=pos
+    if rot is not None: p["rotation"]=rot
+    n={"name":name,"type":typ}
+    if p: n["props"]=p
+    if children: n["children"]=children
+    if script: n["script"]=script
+    if fields: n["fields"]=fields
+    if connect: n["connect"]=connect
+    if not visible: n["visible"]=False
+    return n
+def mesh(name, desc, materials, pos=None, rot=None, visible=True):
+    return n3("MeshInstance",name,pos,rot,props={"mesh":desc,"materials":materials},visible=visible)
+def touch_area(name, size, centre, pos, script=None, fields=None, method=None, children=()):
+    return n3("Area",name,pos,props={"layer":0,"mask":0,"monitoring":False,"pickable":True},script=script,fields=fields,
+        children=[n3("Shape","shape",centre,props={"size":size})]+list(children),
+        connect=[on("input_event",method,".." if script is None else ".")] if method else None)
+TABLE_Y=0.42
+LOTS=[  # (node name, type, boxes, price): each price has its icon sprites/BoxMarket_Ico/<price>.png
+    ("metal","metal",3,100), ("plastic","plastic",3,200), ("rubber","rubber",3,300),
+    ("gold","gold",3,500), ("random","random",3,500), ("armor","armor",2,1000)]
+LOT_STEP=0.44
+def lot_z(i): return round((len(LOTS)-1)/2*LOT_STEP - i*LOT_STEP, 3)
+def shield_model():
+    return mesh("model",{"parts":[
+        {"prim":"cylinder","radius":0.17,"height":0.05,"segments":28,"caps":True,"rot":[0,0,90],"pos":[0,0.24,0]},
+        {"prim":"torus","radius":0.17,"tube":0.025,"segments":28,"sides":8,"rot":[0,0,90],"pos":[0.01,0.24,0],"surface":1},
+        {"prim":"box","size":[0.12,0.03,0.2],"pos":[0,0.03,0],"surface":1}]},["lot_armor","stand"])
+def lot(i, name, typ, count, price):
+    return touch_area(name,[0.44,0.5,0.38],[0,0.28,0],[0,TABLE_Y+0.03,lot_z(i)],script="ShopBox",
+        fields={"type":typ,"lot":count,"cost":price},method="_on_ShopBox_input_event",
+        children=[shield_model()] if typ=="armor" else [])
+half=(len(LOTS)*LOT_STEP)/2+0.12
+stand=mesh("stand",{"parts":[
+    {"prim":"box","size":[0.62,0.06,half*2],"pos":[0,TABLE_Y,0]},
+    {"prim":"box","size":[0.66,0.03,half*2+0.04],"pos":[0,TABLE_Y+0.035,0],"surface":1},
+    {"parts":[{"prim":"box","size":[0.05,TABLE_Y,0.05],"pos":[0.26,TABLE_Y/2,half-0.06]},
+              {"prim":"box","size":[0.05,TABLE_Y,0.05],"pos":[-0.26,TABLE_Y/2,half-0.06]}],
+     "repeat":{"count":2,"step":[0,0,-(half*2-0.12)]}},
+    {"prim":"box","size":[0.04,1.2,half*2],"pos":[-0.32,TABLE_Y+0.6,0]},
+    {"prim":"box","size":[0.05,0.04,half*2],"pos":[-0.3,TABLE_Y+1.2,0],"surface":1}]},
+    ["stand","neon"])
+board=mesh("board",{"parts":[
+    {"prim":"box","size":[0.05,0.5,1.1],"pos":[0,0,0]},
+    {"prim":"box","size":[0.06,0.54,1.14],"pos":[-0.01,0,0],"surface":1}]},["cost_board","neon"],pos=[-0.26,TABLE_Y+0.92,0])
+cost_plane=mesh("CostPlane",{"prim":"plane","size":[1.0,0.42],"rot":[0,90,0]},["cost_plane"],pos=[-0.225,TABLE_Y+0.92,0],rot=[0,0,-90])
+marker=mesh("marker",{"prim":"box","size":[0.5,0.02,0.4]},["lot_marker"],pos=[0.02,TABLE_Y+0.04,0],visible=False)
+buy_z=-half-0.32
+buy=touch_area("buy",[0.44,1.0,0.44],[0,0.5,0],[0.1,0,buy_z],method="_on_buy_input_event",children=[
+    mesh("pedestal",{"parts":[
+        {"prim":"cylinder","radius":0.16,"radius_top":0.13,"height":0.62,"segments":24,"caps":True,"pos":[0,0.31,0]},
+        {"prim":"cylinder","radius":0.15,"height":0.08,"segments":24,"caps":True,"pos":[0,0.66,0],"surface":1},
+        {"prim":"torus","radius":0.15,"tube":0.015,"segments":24,"sides":6,"pos":[0,0.62,0],"surface":2}]},
+        ["stand","buy_button","neon"]),
+    mesh("icon",{"prim":"plane","size":[0.34,0.34],"rot":[0,90,0]},["buy_icon"],pos=[0.05,0.95,0],rot=[0,0,-90])])
+box_market = n3("Node3D","box_market",[-1.85,0,1.0],props={"scale":[0.72,0.72,0.72]},script="box_market",
+    children=[stand,board,cost_plane,marker]+[lot(i,*l) for i,l in enumerate(LOTS)]+[buy])
+
+def loot_slot(n, x):
+    return ctl("Panel","loot%d"%n,[x,-196],[250,290],anchor=[0.5,0.5],props={"style":"loot%d"%n},visible=False,children=[
+        ctl("TextureRect","icon",[61,22],[128,128]),
+        label("amount","",[0,152],[250,56],fs=44,color="ffe077"),
+        label("name","",[0,208],[250,48],fs=26,color="eef6fa"),
+        ctl("Button","Loot%dButton"%n,[0,0],[250,290],props={"flat":True,"text":""},
+            connect=[on("pressed","_on_Loot%dButton_pressed"%n,"../../box_market")])])
+def take_button(name, x, style, method, text):
+    return ctl("Button",name,[x,132],[320,92],anchor=[0.5,0.5],props={"style":style,"text":"","font_size":32},visible=False,
+        children=[label("Label",text,[0,0],[320,92],fs=32)],connect=[on("pressed",method,"../box_market")])
+loot_window = [
+    fill("loot",[
+        ctl("ColorRect","shade",[0,0],[1280,720],props={"full_rect":True,"color":[0.0,0.01,0.03,0.72]}),
+        ctl("Panel","frame",[-470,-300],[940,580],anchor=[0.5,0.5],props={"style":"panel"}),
+        ctl("Label","Label",[-470,-290],[940,80],anchor=[0.5,0.5],
+            props={"text":"_currenttype","font_size":40,"halign":"center","valign":"center","color":"f2fbff"})],
+        visible=False, script="loot_window"),
+    loot_slot(1,-405), loot_slot(2,-125), loot_slot(3,155),
+    take_button("just_take",-340,"button","_on_just_take_pressed","_pickup_button"),
+    take_button("x2_take",20,"x2_take","_on_x2_take_pressed","_pick_x2"),
+    label("X2text","_x2_hint",[-470,234],[940,40],anchor=[0.5,0.5],fs=24,color="ffe077",visible=False),
+]
+loot_window[0]["props"]["mouse_filter"]="stop"
 def market_nodes():
-    return []
+    return [box_market] + loot_window
 # The chip row stands below the lists, so that an opening list takes the touches
-# while the row slides away.
-shop = fill("Shop", shop_header() + shop_stock() + chip_slots() + workshop_lists() + market_nodes() + rating_gift(),
+# while the row slides away. The market comes last: its loot window lies over
+# everything else of the shop, so that while it is open nothing under it
+# takes a finger.
+shop = fill("Shop", shop_header() + shop_stock() + chip_slots() + workshop_lists() + rating_gift() + market_nodes(),
    visible=False, script="Shop")
 
 # ---------------- HUD ----------------
