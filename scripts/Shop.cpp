@@ -4,6 +4,7 @@
 #include "platform/scene/controls.h"
 #include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
+#include "scripts/shop_catalog.h"
 
 namespace game {
 
@@ -71,6 +72,13 @@ void Shop::reloadmat() {
     set("materials/coin/Label", g.coins);
     set("Boost/Label", g.scoreboost);
     set("Armor/Label", g.armor);
+    // Each upgrade tile tells its level out of its last.
+    auto& tr = tree().services().translate;
+    for (const Prosthesis& p : kProstheses) {
+        if (auto* tile = get<plat::Button>(std::string("list/Upgrade/") + p.name))
+            tile->text = tr(std::string("_name_") + p.name) + " " + std::to_string(level_of(g, p.name)) + "/" +
+                         std::to_string(top_level_of(g, p.name));
+    }
 }
 
 // ---------- the two lists ----------

@@ -284,7 +284,9 @@ TEST_F(Workshop, EquipUnequipAndFullSlots) {
     EXPECT_EQ(slots(), (std::vector<std::string>{"Tween", "Slow", "", "Chip"}));
     EXPECT_EQ(G().SlowmoTime, 5);
     // Upgrading an equipped one changes its in-run values at once.
+    EXPECT_EQ(text("Shop/list/Upgrade/Slow"), "Visor 1/4");
     action("Slow");
+    EXPECT_EQ(text("Shop/list/Upgrade/Slow"), "Visor 2/4") << "the tile tells the level";
     EXPECT_EQ(G().SlowmoTime, 8);
     EXPECT_EQ(G().SlowmoCD, 45);
     action("TweenP");  // unequip
