@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
         std::cout << game::usage_text();
         return 0;
     }
+    if (!cli.user_data.empty() && !game::check_user_data(cli.user_data, error)) {
+        std::cerr << "catrun: " << error << "\n";
+        return 2;
+    }
     if (!cli.script.empty()) return game::run_script_file(cli, std::cout, std::cerr);
     if (cli.headless) return game::play_headless(cli, std::cout, std::cerr);
     return game::play_window(cli, std::cout, std::cerr);

@@ -22,7 +22,8 @@ namespace game {
 Game::Game(GameOptions o) : opts_(std::move(o)) {}
 
 Game::~Game() {
-    tree_.reset();  // nodes go before the services they use
+    tree_.reset();     // nodes go before the services they use
+    storage_.reset();  // finishes a save still being written
 }
 
 static std::optional<nlohmann::json> read_json(const std::string& path) {
@@ -125,7 +126,16 @@ void Game::frame(double real_dt) {
 
 void Game::collect(plat::RenderFrame& out) { plat::collect_frame(*tree_, out); }
 
-void Game::save_now() { G().save_main(); }
+void Game::save_now() { G().save_and_wait(); }
+
+void Game::app_event(plat::AppEvent e) {
+    if (e != plat::AppEvent::Background && e != plat::AppEvent::FocusLost) return;
+    if (plat::Node* m = main())
+        if (plat::Node* hud = m->find_child("HUD")) hud->call("app_paused");
+    save_now();
+}
+
+bool Game::quit_requested() const { return tree_->quit_requested(); }
 
 plat::Node* Game::main() const { return tree_->root()->find_child("main"); }
 Global& Game::G() const { return *static_cast<Global*>(tree_->root()->find_child("G")->script()); }

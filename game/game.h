@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/input_event.h"
 #include "platform/render/frame.h"
 #include "platform/scene/scene_tree.h"
 
@@ -51,8 +52,15 @@ public:
     void frame(double real_dt);
     // What the renderer draws this frame.
     void collect(plat::RenderFrame& out);
-    // Saves the game state now (the app goes to the background or closes).
+    // Saves the game state now and waits until it is on disk (a failed
+    // write is tried again): the app goes to the background or ends.
     void save_now();
+    // The app goes to the background or loses the focus: a run under way
+    // pauses with its pause menu, and the game saves. Coming back changes
+    // nothing: the pause menu waits for the player.
+    void app_event(plat::AppEvent e);
+    // The game asked to leave the app (Back on the main menu).
+    bool quit_requested() const;
 
     plat::SceneTree& tree() { return *tree_; }
     plat::Node* main() const;

@@ -1,18 +1,25 @@
 #include "game/options.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace game {
 
 static bool parse_positive(std::string_view s, int& out) {
     auto res = std::from_chars(s.data(), s.data() + s.size(), out);
-    return res.ec == std::errc() && res.ptr == s.data() + s.size() && out > 0 && out <= 16384;
+    return res.ec == std::errc() && res.ptr == s.data() + s.size() && out > 0;
 }
 
 static bool parse_size(const std::string& s, int& w, int& h) {
     const auto x = s.find('x');
     if (x == std::string::npos) return false;
     return parse_positive(std::string_view(s).substr(0, x), w) && parse_positive(std::string_view(s).substr(x + 1), h);
+}
+
+// Frames are drawn through several full-size targets: past 8K the memory
+// runs to gigabytes for nothing a screen shows.
+static bool size_allowed(int w, int h) {
+    return w <= kMaxFrameSide && h <= kMaxFrameSide && double(w) * h <= double(kMaxFramePixels);
 }
 
 static bool parse_seed(const std::string& s, std::uint64_t& out) {
@@ -67,6 +74,11 @@ bool parse_options(const std::vector<std::string>& args, CliOptions& out, std::s
                 error = "--size: '" + v + "' is not WIDTHxHEIGHT (e.g. 1280x720)";
                 return false;
             }
+            if (!size_allowed(out.width, out.height)) {
+                error = "--size: " + v + " is too large (at most " + std::to_string(kMaxFrameSide) +
+                        " pixels a side and 7680x4320 in all)";
+                return false;
+            }
         } else if (a == "--lang") {
             if (!value(v)) return false;
             if (v != "en" && v != "ru") {
@@ -83,6 +95,24 @@ bool parse_options(const std::vector<std::string>& args, CliOptions& out, std::s
             out.ads = v;
         } else {
             error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool check_user_data(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto st = fs::status(dir, ec);
+    if (fs::exists(st) && !fs::is_directory(st)) {
+        error = "--user-data: '" + dir + "' is not a folder";
+        return false;
+    }
+    if (!fs::exists(st)) {
+        fs::create_directories(dir, ec);
+        if (ec || !fs::is_directory(dir, ec)) {
+            error = "--user-data: cannot make the folder '" + dir + "': " + (ec ? ec.message() : "unknown error");
             return false;
         }
     }

@@ -31,6 +31,14 @@ bool parse_options(const std::vector<std::string>& args, CliOptions& out, std::s
 
 std::string usage_text();
 
+// The largest frame --size accepts.
+inline constexpr int kMaxFrameSide = 8192;
+inline constexpr long kMaxFramePixels = 7680L * 4320L;
+
+// The --user-data folder is one (made when missing). False with a message
+// when a file stands there or it cannot be made (a name too long, no right).
+bool check_user_data(const std::string& dir, std::string& error);
+
 // What the game itself is started with. Audio opens a device only when
 // playing in a window; scripts stay silent and deterministic.
 GameOptions game_options(const CliOptions& cli);

@@ -40,7 +40,8 @@ int play_window(const CliOptions& cli, std::ostream& out, std::ostream& err) {
     if (!booted) return 1;
     Game& game = *booted;
     plat::SdlApp& app = *target.app();
-    app.on_background = [&game] { game.save_now(); };
+    app.on_quit = [&game] { game.save_now(); };
+    app.on_app_event = [&game](plat::AppEvent e) { game.app_event(e); };
 
     AdOverlay overlay(game.simulated_ads());
     InputRouter router(game, overlay);
@@ -50,7 +51,7 @@ int play_window(const CliOptions& cli, std::ostream& out, std::ostream& err) {
     std::vector<plat::InputEvent> events;
     while (!quit) {
         events.clear();
-        app.poll(events, quit);  // saves through on_background when quitting
+        app.poll(events, quit);  // saves through on_quit when quitting
         if (quit) break;
         game.tree().view_size = app.design_size();
         // Delivered now rather than queued: the frame below would dispatch
@@ -60,9 +61,11 @@ int play_window(const CliOptions& cli, std::ostream& out, std::ostream& err) {
         const double dt = std::clamp(now - last, 0.0, kMaxFrameSeconds);
         last = now;
         game.frame(dt);
+        if (game.quit_requested()) break;  // Back on the menu: the app ends
         target.draw(game, overlay);
         app.swap();
     }
+    game.save_now();  // a save still being written is finished first
     if (cli.stats) print_stats(out, collect_stats(game.tree(), clock, &target.renderer().stats()));
     return 0;
 }
@@ -93,6 +96,7 @@ int play_headless(const CliOptions& cli, std::ostream& out, std::ostream& err) {
         const double dt = std::min(std::chrono::duration<double>(now - last).count(), kMaxFrameSeconds);
         last = now;
         game.frame(dt);
+        if (game.quit_requested()) break;
         target.draw(game, overlay);
         std::this_thread::sleep_until(next);
         next = std::max(next + frame_len, clock::now());

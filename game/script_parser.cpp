@@ -67,12 +67,39 @@ const std::map<std::string_view, Op>& ops() {
         {"up", Op::Up},         {"drag", Op::Drag},     {"touch", Op::Touch},     {"lift", Op::Lift},
         {"click3d", Op::Click3d}, {"key", Op::Key},     {"draws", Op::Draws},     {"ads", Op::Ads},
         {"set", Op::Set},       {"print", Op::Print},   {"expect", Op::Expect},   {"shot", Op::Shot},
-        {"quit", Op::Quit},
+        {"quit", Op::Quit},     {"app", Op::App},
     };
     return m;
 }
 
+// Values of a script are flat or nearly so; deeper ones are refused before
+// parsing, since printing them in a message would recurse without bound.
+constexpr int kMaxJsonNesting = 64;
+
+bool nests_deeper_than(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if ((c == '[' || c == '{') && ++depth > limit) {
+            return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 bool parse_json_arg(std::string_view cmd, std::string_view text, json& out, std::string& error) {
+    if (nests_deeper_than(text, kMaxJsonNesting)) {
+        error = std::string(cmd) + ": the JSON value nests deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+        return false;
+    }
     out = json::parse(text.begin(), text.end(), nullptr, false);
     if (out.is_discarded()) {
         error = std::string(cmd) + ": bad JSON " + quoted(text);
@@ -189,9 +216,29 @@ bool parse_line(std::string_view raw, int number, std::optional<Command>& out, s
             c.text = std::string(args[0]);
             break;
         case Op::Key:
+            // A few key names hold a space: "AC Back" (a phone's Back key), "Keypad Enter".
+            if (args.size() == 2 && (args[0] == "AC" || args[0] == "Keypad")) {
+                c.text = std::string(args[0]) + " " + std::string(args[1]);
+                break;
+            }
             if (!want(1, "1 argument (a key name)")) return false;
             c.text = std::string(args[0]);
             break;
+        case Op::App: {
+            if (!want(1, "1 argument (background, foreground, focus-lost or focus-gained)")) return false;
+            static const std::map<std::string_view, plat::AppEvent> events = {
+                {"background", plat::AppEvent::Background},
+                {"foreground", plat::AppEvent::Foreground},
+                {"focus-lost", plat::AppEvent::FocusLost},
+                {"focus-gained", plat::AppEvent::FocusGained}};
+            auto e = events.find(args[0]);
+            if (e == events.end()) {
+                error = "app: unknown event " + quoted(args[0]) + " (background, foreground, focus-lost or focus-gained)";
+                return false;
+            }
+            c.app_event = e->second;
+            break;
+        }
         case Op::Shot:
             if (!want(1, "1 argument (a PNG file)")) return false;
             c.text = std::string(args[0]);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/expr.h"
+#include "platform/input/input_event.h"
 #include "platform/services/ads_simulated.h"
 
 namespace game {
@@ -16,7 +17,7 @@ namespace game {
 struct Command {
     enum class Op {
         Wait, Frames, Press, Down, Up, Drag, Touch, Lift, Click3d, Key,
-        Draws, Ads, Set, Print, Expect, Shot, Quit
+        Draws, Ads, Set, Print, Expect, Shot, Quit, App
     };
     Op op = Op::Quit;
     int line = 0;
@@ -28,6 +29,7 @@ struct Command {
     glm::vec2 xy{0};      // drag, touch, lift
     std::vector<int> draws;
     plat::SimulatedAdService::Mode ad_mode = plat::SimulatedAdService::Mode::Ok;
+    plat::AppEvent app_event = plat::AppEvent::Background;  // app
 };
 
 // Frames per simulated second in scripts.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <iostream>
@@ -38,9 +39,16 @@ ScriptRunner::ScriptRunner(Game& game, RunnerSetup setup)
 }
 
 bool ScriptRunner::run(const std::vector<Command>& commands) {
-    for (const Command& c : commands) {
-        exec(c);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        exec(commands[i]);
         if (quit_) break;
+        if (game_.quit_requested()) {
+            // The game left the app (Back on the menu): nothing runs after that.
+            *setup_.out << setup_.file << ':' << commands[i].line << ": the game left the app";
+            if (i + 1 < commands.size()) *setup_.out << "; " << commands.size() - i - 1 << " commands not run";
+            *setup_.out << '\n';
+            break;
+        }
     }
     setup_.out->flush();
     return failures_ == 0;
@@ -317,10 +325,19 @@ void ScriptRunner::exec(const Command& c) {
         }
         case Op::Shot: do_shot(c); break;
         case Op::Quit: quit_ = true; break;
+        case Op::App:
+            game_.app_event(c.app_event);
+            step();
+            break;
     }
 }
 
 int run_script_file(const CliOptions& cli, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(cli.script, ec)) {
+        err << "catrun: the script " << cli.script << " is a folder, not a file\n";
+        return 2;
+    }
     std::ifstream in(cli.script, std::ios::binary);
     if (!in) {
         err << "catrun: cannot read the script " << cli.script << '\n';
@@ -328,6 +345,10 @@ int run_script_file(const CliOptions& cli, std::ostream& out, std::ostream& err)
     }
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        err << "catrun: cannot read the script " << cli.script << '\n';
+        return 2;
+    }
     std::vector<Command> commands;
     ScriptError perr;
     if (!parse_script(text.str(), commands, perr)) {

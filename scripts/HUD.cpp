@@ -62,6 +62,7 @@ HUD::HUD() {
         return Value{};
     });
     op("_on_pausemenu_popup_hide", [this] { run_end.continue_run(); });
+    op("app_paused", [this] { run_end.app_paused(); });
     op("continue_run", [this] { run_end.continue_run(); });
     op("_on_restart_pressed", [this] { run_end._on_restart_pressed(); });
     op("_on_menu_pressed", [this] { run_end._on_menu_pressed(); });

@@ -48,7 +48,7 @@ void HudControls::input(const plat::InputEvent& e) {
         if (swipe_mode) input_swipe_stage = false;
         return;
     }
-    if (e.type == T::Key && e.key == "Escape") {
+    if (e.type == T::Key && plat::is_back_key(e.key)) {
         if (auto* p = hud_.get_node("pause"); p && p->is_visible_in_tree()) hud_.run_end._on_pause_pressed();
         return;
     }

@@ -36,6 +36,18 @@ void HudRunEnd::_on_pause_pressed() {
     hud_.show("cont", false);
 }
 
+void HudRunEnd::app_paused() {
+    if (!hud_.G().in_game || popup_open()) return;
+    const bool counting = hud_.tree().paused() && hud_.get_node("cont") && hud_.get_node("cont")->visible;
+    // Paused otherwise: a death panel, or a lesson waiting for its move.
+    if (hud_.tree().paused() && !counting) return;
+    if (counting) {
+        if (auto* t = hud_.get<plat::Timer>("cont_timer")) t->stop();
+        time = 3;
+    }
+    _on_pause_pressed();
+}
+
 void HudRunEnd::_on_pausemenu_id_pressed(int id) {
     if (id == 0) continue_run();
     else if (id == 1) _on_restart_pressed();

@@ -16,6 +16,9 @@ public:
     void ready();
 
     void _on_pause_pressed();
+    // The app went to the background: a run under way (or counting back in)
+    // pauses with its menu open, so nothing goes on unseen.
+    void app_paused();
     void _on_pausemenu_id_pressed(int id);
     // One second of the countdown back into the run (the countdown timer's expiry).
     void continue_run();

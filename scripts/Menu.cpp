@@ -140,8 +140,29 @@ void Menu::sound_pressed() {
     }
 }
 
+// Back (a phone's key, or Escape): folds an open settings panel, leaves the
+// shop, and on the menu itself leaves the app without asking.
+void Menu::back_pressed() {
+    for (const char* path : {"SettingsButton/Panel/graphics", "SettingsButton"}) {
+        plat::Node* b = get_node(path);
+        Value opened;
+        if (b && b->get("opened", opened) && plat::as_bool(opened)) {
+            b->call("_on_back_pressed");
+            return;
+        }
+    }
+    Value current;
+    main()->get("currentMenu", current);
+    if (plat::as_string(current) == "shop") _on_Menu_pressed();
+    else tree().request_quit();
+}
+
 void Menu::input(const plat::InputEvent& e) {
     using T = plat::InputEvent::Type;
+    if (e.type == T::Key) {
+        if (plat::is_back_key(e.key) && !node->is_queued_for_deletion()) back_pressed();
+        return;
+    }
     if (e.type == T::TouchUp) {
         swiped = false;
         return;

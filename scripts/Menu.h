@@ -23,6 +23,7 @@ public:
     void control_pressed();
     void Sactiveshow(const std::string& name);
     void sound_pressed();
+    void back_pressed();
 
     bool swiped = false;
 

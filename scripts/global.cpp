@@ -1,11 +1,13 @@
 #include "scripts/global.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/scene/controls.h"
 #include "platform/scene/node3d.h"
 #include "platform/scene/scene_tree.h"
+#include "platform/services/storage.h"
 
 namespace game {
 
@@ -134,6 +136,7 @@ static plat::Node* game_scene(const Global& g) {
 
 void Global::ready() {
     // The app sizes the view to the screen before anything starts.
+    if (plat::Storage* st = node->tree()->services().storage) st->remove_leftovers(kSaveFile);
     load_game();
     plat::Node* main = game_scene(*this);
     if (main) {
@@ -144,9 +147,11 @@ void Global::ready() {
     node->physics_processing = true;
 }
 
-void Global::physics(double) {
+void Global::physics(double step) {
+    note_failed_writes();
     plat::Node* main = game_scene(*this);
     if (!main) return;
+    show_notice(step);
     auto* label = dynamic_cast<plat::Label*>(main->find_child("FPS"));
     double fps = std::round(node->tree()->fps());
     // The rate changes once a second; write the label only when it does
@@ -156,6 +161,27 @@ void Global::physics(double) {
     std::snprintf(buf, sizeof buf, "FPS: %.0f", fps);
     label->text = buf;
     shown_fps_ = fps;
+}
+
+void Global::tell_player(const std::string& key) {
+    if (std::find(told_.begin(), told_.end(), key) != told_.end()) return;
+    told_.push_back(key);
+    notice_key_ = key;
+    notice_left_ = kNoticeSeconds;
+}
+
+// The notice stays for a few seconds, across a reload of the scene too.
+void Global::show_notice(double step) {
+    plat::Node* main = game_scene(*this);
+    auto* label = main ? dynamic_cast<plat::Label*>(main->find_child("Notice")) : nullptr;
+    if (!label) return;
+    if (notice_left_ <= 0) {
+        label->visible = false;
+        return;
+    }
+    label->text = node->tree()->services().translate(notice_key_);
+    label->visible = true;
+    notice_left_ -= step;
 }
 
 void Global::reset() {

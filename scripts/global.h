@@ -4,6 +4,7 @@
 // It also owns the save file, the distance record and the prostheses'
 // level functions.
 #include <string>
+#include <vector>
 
 #include "platform/scene/script.h"
 #include "scripts/loot.h"
@@ -103,15 +104,35 @@ public:
     // Applies a save text to the fields; unreadable text changes nothing.
     LoadResult load_text(std::string_view text);
 
-    // Count helpers: the whole count behind a stored value.
+    // The app goes to the background or ends: save now and wait for the disk.
+    void save_and_wait();
+
+    // Count helpers: the whole count behind a stored value. Every test of a
+    // count uses the whole count the displays show.
     static long long count(double stored);
-    static bool has_one(double stored) { return stored > kCountOffset; }
-    static bool affords(double stored, double price) { return price + kCountOffset <= stored; }
+    static bool has_one(double stored) { return count(stored) >= 1; }
+    static bool affords(double stored, double price) { return double(count(stored)) >= price; }
+    // No real play comes near this many of anything.
+    static constexpr double kMaxCount = 1e12;
+
+    // A short notice for the player, shown once per app start and key.
+    void tell_player(const std::string& key);
 
 private:
     // The file read at start was unreadable and is still where the next save
     // would go (keeping it aside failed).
     bool unreadable_in_place_ = false;
+    // The save file exists but cannot be read (permissions, an I/O error, a
+    // folder in its place): nothing may be saved over it.
+    bool file_unreadable_ = false;
+    bool told_save_failed_ = false;
+    std::vector<std::string> told_;
+    std::string notice_key_;
+    double notice_left_ = 0;
+    static constexpr double kNoticeSeconds = 6;
+    void show_notice(double step);
+    void note_failed_writes();
+    void clamp_counts();
     void register_fields();
     // Mends of a loaded file (global_mend.cpp): levels become whole numbers
     // within their tables; the slots, `chipset` and the equipped flags agree.

@@ -1,5 +1,6 @@
 // The save file: one line of compact JSON, {"/root/G": {37 keys}}, written
 // whole and atomically after every change worth keeping.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -133,6 +134,66 @@ std::string without_overflowing_numbers(std::string_view text) {
     return out;
 }
 
+// No saved value nests: the file is an object of objects. Deeper text is a
+// damaged file, refused before parsing, since copying a parsed value deeply
+// nested would recurse without bound.
+constexpr int kMaxNesting = 32;
+
+bool nests_deeper_than(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false, escaped = false;
+    for (char c : text) {
+        if (in_string) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// A string the parser would refuse (bytes that are not UTF-8, a lone
+// surrogate escape, a raw control character) would make the whole file
+// unreadable. As a value it becomes null, a wrong type, so only its field
+// keeps its value; as a key it becomes one that names no field.
+std::string without_broken_strings(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != '"') {
+            out += text[i++];
+            continue;
+        }
+        size_t end = i + 1;
+        for (bool escaped = false; end < text.size(); ++end) {
+            if (escaped) escaped = false;
+            else if (text[end] == '\\') escaped = true;
+            else if (text[end] == '"') break;
+        }
+        if (end >= text.size()) {  // never closed: the parser judges the rest
+            out.append(text.substr(i));
+            break;
+        }
+        std::string_view token = text.substr(i, end + 1 - i);
+        if (nlohmann::json::accept(token)) {
+            out.append(token);
+        } else {
+            size_t next = end + 1;
+            while (next < text.size() && text[next] != '\0' && std::strchr(" \t\r\n", text[next])) ++next;
+            const bool is_key = next < text.size() && text[next] == ':';
+            out += is_key ? "\"\\ufffd\"" : "null";
+        }
+        i = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string Global::save() const {
@@ -171,14 +232,36 @@ void Global::save_main() {
     if (!node || !node->tree()) return;
     plat::Storage* st = node->tree()->services().storage;
     if (!st) return;
+    // The player's file is there but cannot be read: never write over it.
+    if (file_unreadable_) return;
     // An unreadable file that could not be moved aside at load is never
     // replaced: try again now, and hold the save back while it stays.
     if (unreadable_in_place_) {
         if (st->exists(kSaveFile) && !st->keep_aside(kSaveFile, "unreadable")) return;
         unreadable_in_place_ = false;
     }
-    // A failed write leaves the previous file whole; the game goes on.
-    st->write_atomic(kSaveFile, save());
+    // Written off the frame; a failed write leaves the previous file whole,
+    // keeps this state for the next try and is told to the player.
+    st->write_later(kSaveFile, save());
+}
+
+void Global::save_and_wait() {
+    save_main();
+    if (!node || !node->tree()) return;
+    if (plat::Storage* st = node->tree()->services().storage) st->flush();
+    note_failed_writes();
+}
+
+void Global::note_failed_writes() {
+    plat::Storage* st = node && node->tree() ? node->tree()->services().storage : nullptr;
+    if (!st || st->take_failures() == 0) return;
+    tell_player("_save_failed");
+}
+
+void Global::clamp_counts() {
+    for (double* c : {&gold, &rubber, &plastic, &iron, &coins, &scoreboost, &armor})
+        *c = kCountOffset + std::clamp(double(count(*c)), 0.0, kMaxCount);
+    DistanceRecord = std::clamp(std::floor(DistanceRecord), 0.0, kMaxCount);
 }
 
 Global::LoadResult Global::load_text(std::string_view text) {
@@ -199,7 +282,9 @@ Global::LoadResult Global::load_text(std::string_view text) {
         }
         return true;
     };
-    nlohmann::json j = nlohmann::json::parse(without_overflowing_numbers(text), collect, false);
+    if (nests_deeper_than(text, kMaxNesting)) return LoadResult::Unreadable;
+    nlohmann::json j =
+        nlohmann::json::parse(without_overflowing_numbers(without_broken_strings(text)), collect, false);
     if (j.is_discarded() || !j.is_object()) return LoadResult::Unreadable;
     auto it = j.find(kSaveKey);
     if (it == j.end() || !it->is_object()) return LoadResult::Unreadable;
@@ -235,6 +320,7 @@ Global::LoadResult Global::load_text(std::string_view text) {
     }
     clamp_levels();
     make_slots_agree();
+    clamp_counts();
     return LoadResult::Loaded;
 }
 
@@ -242,9 +328,16 @@ void Global::load_game() {
     if (!node || !node->tree()) return;
     plat::Storage* st = node->tree()->services().storage;
     if (!st) return;
-    auto text = st->read(kSaveFile);
-    if (!text) return;  // a new game
-    if (load_text(*text) == LoadResult::Unreadable) {
+    std::string text;
+    switch (st->load(kSaveFile, text)) {
+        case plat::Storage::ReadStatus::Missing: file_unreadable_ = false; return;  // a new game
+        case plat::Storage::ReadStatus::Failed:
+            file_unreadable_ = true;
+            tell_player("_save_unreadable");
+            return;
+        case plat::Storage::ReadStatus::Ok: file_unreadable_ = false; break;
+    }
+    if (load_text(text) == LoadResult::Unreadable) {
         // Not the game's own data: keep it aside, so that the next save
         // does not destroy what the player had.
         unreadable_in_place_ = !st->keep_aside(kSaveFile, "unreadable");

@@ -3,12 +3,30 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/render/view.h"
 
 namespace plat {
 
 SdlApp::SdlApp() = default;
+
+// The longest side a frame may have on the current context: the smallest of
+// its texture, render buffer and viewport limits; 0 when it cannot be asked.
+static int largest_side() {
+    using GetIntegerv = void (*)(unsigned, int*);
+    auto get = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    if (!get) return 0;
+    constexpr unsigned kMaxTextureSize = 0x0D33, kMaxRenderbufferSize = 0x84E8, kMaxViewportDims = 0x0D3A;
+    int texture = 0, buffer = 0, viewport[2] = {0, 0};
+    get(kMaxTextureSize, &texture);
+    get(kMaxRenderbufferSize, &buffer);
+    get(kMaxViewportDims, viewport);
+    int most = 0;
+    for (int v : {texture, buffer, viewport[0], viewport[1]})
+        if (v > 0) most = most == 0 ? v : std::min(most, v);
+    return most;
+}
 
 SdlApp::~SdlApp() { close(); }
 
@@ -28,6 +46,8 @@ bool SdlApp::open(const AppConfig& cfg) {
     // Touch makes its own events; the copies SDL would make for the mouse
     // are dropped below either way.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // A phone's Back key reaches the game as the key "AC Back".
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");  // the design view is landscape
 
     SDL_GL_ResetAttributes();
@@ -63,6 +83,16 @@ bool SdlApp::open(const AppConfig& cfg) {
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     SDL_GL_SetSwapInterval(cfg.vsync ? 1 : 0);
+    if (int most = largest_side(); most > 0) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        if (w > most || h > most) {
+            error_ = "a " + std::to_string(w) + "x" + std::to_string(h) + " frame is larger than this GL context allows (" +
+                     std::to_string(most) + " pixels a side)";
+            close();
+            return false;
+        }
+    }
 
     GlRendererOptions ro;
     ro.asset_root = cfg.asset_root.empty() ? "." : cfg.asset_root;
@@ -123,8 +153,14 @@ int SdlApp::finger_for(long long id, bool create) {
 void SdlApp::poll(std::vector<InputEvent>& out, bool& quit) {
     bool saved = false;  // one save per poll, however many reasons arrive
     auto background = [&] {
-        if (!saved && on_background) on_background();
+        if (!saved && on_quit) on_quit();
         saved = true;
+    };
+    unsigned reported = 0;  // one report of each kind per poll
+    auto app_event = [&](AppEvent a) {
+        const unsigned bit = 1u << unsigned(a);
+        if ((reported & bit) == 0 && on_app_event) on_app_event(a);
+        reported |= bit;
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -137,11 +173,17 @@ void SdlApp::poll(std::vector<InputEvent>& out, bool& quit) {
                 background();
                 quit = true;
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: background(); break;
+            case SDL_APP_WILLENTERBACKGROUND: app_event(AppEvent::Background); break;
+            case SDL_APP_DIDENTERFOREGROUND: app_event(AppEvent::Foreground); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     background();
                     quit = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    app_event(AppEvent::FocusLost);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                           e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    app_event(AppEvent::FocusGained);
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                            e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     update_size();

@@ -56,9 +56,12 @@ public:
     bool gles() const { return gles_; }
     SDL_Window* window() const { return window_; }
 
-    // Called when the game should save: the app goes to the background or is
-    // being ended, the window is closed, or quit was asked for.
-    std::function<void()> on_background;
+    // Called when the game should save before it ends: the app is being
+    // ended, the window is closed, or quit was asked for.
+    std::function<void()> on_quit;
+    // The app goes to the background or comes back, the window loses or
+    // regains the focus (at most one report of each kind per poll).
+    std::function<void(AppEvent)> on_app_event;
 
 private:
     void update_size();

@@ -65,6 +65,12 @@ public:
     bool paused() const { return paused_; }
     void set_pause(bool p) { paused_ = p; }
 
+    // --- leaving the app ---
+    // The game asks to end the app (the platform's usual way: the window
+    // closes, a phone's activity finishes); whoever runs the frames does it.
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
+
     // --- the frame ---
     void push_input(const InputEvent& e) { pending_input_.push_back(e); }
     void frame(double real_dt);
@@ -118,6 +124,7 @@ private:
     double fps_ = 60, fps_window_ = 0;
     int fps_frames_ = 0;
     bool paused_ = false;
+    bool quit_requested_ = false;
     int order_counter_ = 0;
 
     std::vector<InputEvent> pending_input_;

@@ -90,6 +90,7 @@ void SimulatedAdService::finish_showing() {
     if (showing_.kind == Showing::Rewarded) {
         showing_ = {};
         if (mode_ == Mode::Ok) {
+            ++rewards_given_;
             if (auto pay = events_.rewarded) pay(options_.reward_currency, options_.reward_amount);
         }
         fire(events_.rewarded_closed);

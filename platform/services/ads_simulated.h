@@ -68,6 +68,8 @@ public:
     bool banner_loaded() const { return banner_.loaded; }
     bool interstitial_loaded() const { return interstitial_.loaded; }
     bool rewarded_loaded() const { return rewarded_.loaded; }
+    // Rewards reported so far: the most the game may ever have paid.
+    long rewards_given() const { return rewards_given_; }
 
 private:
     struct Slot {
@@ -86,6 +88,7 @@ private:
     Slot banner_, interstitial_, rewarded_;
     bool banner_wanted_ = false;
     Showing showing_;
+    long rewards_given_ = 0;
 };
 
 }  // namespace plat

@@ -2,17 +2,25 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include <process.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -33,9 +41,45 @@ int process_id() {
 
 // Several saves may be in flight at once (threads, or two Storage objects on
 // one folder), so every temporary name is unique within the process too.
+constexpr std::string_view kTempMark = ".tmp";
+
 std::string temp_name(std::string_view file) {
     static std::atomic<unsigned> counter{0};
-    return std::string(file) + ".tmp" + std::to_string(process_id()) + "-" + std::to_string(counter++);
+    return std::string(file) + std::string(kTempMark) + std::to_string(process_id()) + "-" +
+           std::to_string(counter++);
+}
+
+// The process id in a name made by temp_name(file); -1 when it is not one.
+long temp_owner(std::string_view name, std::string_view file) {
+    const std::string prefix = std::string(file) + std::string(kTempMark);
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return -1;
+    std::string_view rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return -1;
+    long pid = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (i == dash) continue;
+        if (rest[i] < '0' || rest[i] > '9') return -1;
+        if (i < dash && pid < 100000000) pid = pid * 10 + (rest[i] - '0');
+    }
+    return pid;
+}
+
+bool process_alive(long pid) {
+#ifdef _WIN32
+    return pid == process_id();
+#else
+    if (pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// Where a write of `p` really goes: a symbolic link is followed to its target.
+std::string write_target(const std::string& p) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
+    fs::path real = fs::weakly_canonical(p, ec);
+    return ec ? std::string() : real.string();
 }
 
 bool entry_exists(const std::string& p) {
@@ -67,6 +111,36 @@ std::string clean_reason(std::string_view reason) {
 }
 
 #ifndef _WIN32
+Storage::ReadStatus read_whole(const std::string& p, std::string& out) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // No entry at all (or no folder) is a missing file; anything else
+        // that stands there and cannot be opened is not.
+        if ((errno == ENOENT || errno == ENOTDIR) && !entry_exists(p)) return Storage::ReadStatus::Missing;
+        return Storage::ReadStatus::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Storage::ReadStatus::Failed;
+    }
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return Storage::ReadStatus::Failed;
+        }
+        if (n == 0) break;
+        data.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    out = std::move(data);
+    return Storage::ReadStatus::Ok;
+}
+
 bool write_all(int fd, std::string_view data) {
     const char* p = data.data();
     size_t left = data.size();
@@ -120,6 +194,18 @@ Move move_no_replace(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? Move::Done : Move::Failed;
 }
 #else
+Storage::ReadStatus read_whole(const std::string& p, std::string& out) {
+    std::error_code ec;
+    if (!entry_exists(p)) return Storage::ReadStatus::Missing;
+    if (!fs::is_regular_file(p, ec)) return Storage::ReadStatus::Failed;
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return Storage::ReadStatus::Failed;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return Storage::ReadStatus::Failed;
+    out = std::move(data);
+    return Storage::ReadStatus::Ok;
+}
+
 bool write_file_synced(const std::string& path, std::string_view data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
@@ -147,7 +233,18 @@ Move move_no_replace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+// Every Storage alive, for flush_all().
+namespace {
+std::mutex live_lock;
+std::vector<Storage*>& live_storages() {
+    static std::vector<Storage*> all;
+    return all;
+}
+}  // namespace
+
 Storage::Storage(std::string dir) : dir_(std::move(dir)) {
+    std::lock_guard<std::mutex> lock(live_lock);
+    live_storages().push_back(this);
     while (dir_.size() > 1 && (dir_.back() == '/' || dir_.back() == '\\')) dir_.pop_back();
 }
 
@@ -165,16 +262,150 @@ std::string Storage::path(std::string_view file) const {
     return dir_ + "/" + std::string(file);
 }
 
-std::optional<std::string> Storage::read(std::string_view file) const {
+// The writer thread and what it has not written yet, per file.
+struct Storage::Writer {
+    std::mutex m;
+    std::condition_variable wake, idle;
+    std::deque<std::string> order;               // files waiting, in the order asked
+    std::map<std::string, std::string> waiting;  // the newest text waiting, per file
+    std::map<std::string, std::string> unsaved;  // newest text not on disk: waiting, being written or failed
+    bool busy = false, stop = false;
+    std::thread thread;
+};
+
+void Storage::flush_all() {
+    std::lock_guard<std::mutex> lock(live_lock);
+    for (Storage* s : live_storages()) s->flush();
+}
+
+Storage::~Storage() {
+    {
+        std::lock_guard<std::mutex> lock(live_lock);
+        auto& all = live_storages();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
+    if (!writer_) return;
+    flush();
+    {
+        std::lock_guard<std::mutex> lock(writer_->m);
+        writer_->stop = true;
+    }
+    writer_->wake.notify_all();
+    writer_->thread.join();
+}
+
+Storage::ReadStatus Storage::load(std::string_view file, std::string& out) const {
     std::string p = path(file);
-    if (p.empty()) return std::nullopt;
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) return std::nullopt;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    if (p.empty()) return ReadStatus::Missing;
+    if (writer_) {
+        std::lock_guard<std::mutex> lock(writer_->m);
+        auto it = writer_->unsaved.find(std::string(file));
+        if (it != writer_->unsaved.end()) {
+            out = it->second;
+            return ReadStatus::Ok;
+        }
+    }
+    return read_whole(p, out);
+}
+
+std::optional<std::string> Storage::read(std::string_view file) const {
+    std::string data;
+    if (load(file, data) != ReadStatus::Ok) return std::nullopt;
     return data;
+}
+
+void Storage::write_later(std::string_view file, std::string data) {
+    ++requested_;
+    if (!writer_) {
+        writer_ = std::make_unique<Writer>();
+        writer_->thread = std::thread([this] {
+            Writer& w = *writer_;
+            std::unique_lock<std::mutex> lock(w.m);
+            for (;;) {
+                w.wake.wait(lock, [&] { return w.stop || !w.order.empty(); });
+                if (w.order.empty()) return;  // stopping, nothing left
+                std::string name = std::move(w.order.front());
+                w.order.pop_front();
+                std::string text = std::move(w.waiting[name]);
+                w.waiting.erase(name);
+                w.busy = true;
+                lock.unlock();
+                const bool ok = write_atomic(name, text);
+                lock.lock();
+                w.busy = false;
+                finish_write(name, text, ok);
+                w.idle.notify_all();
+            }
+        });
+    }
+    std::string name(file);
+    {
+        std::lock_guard<std::mutex> lock(writer_->m);
+        writer_->unsaved[name] = data;
+        auto it = writer_->waiting.find(name);
+        if (it != writer_->waiting.end()) it->second = std::move(data);  // the newest wins, in its place
+        else {
+            writer_->waiting.emplace(name, std::move(data));
+            writer_->order.push_back(name);
+        }
+    }
+    writer_->wake.notify_one();
+}
+
+// Called with the writer's lock held.
+void Storage::finish_write(const std::string& file, const std::string& data, bool ok) {
+    if (!ok) {
+        ++failures_;
+        return;  // the text stays unsaved, for the next write or flush()
+    }
+    ++successes_;
+    auto it = writer_->unsaved.find(file);
+    if (it != writer_->unsaved.end() && it->second == data && !writer_->waiting.count(file)) writer_->unsaved.erase(it);
+}
+
+bool Storage::flush() {
+    if (!writer_) return true;
+    std::unique_lock<std::mutex> lock(writer_->m);
+    writer_->idle.wait(lock, [&] { return writer_->order.empty() && !writer_->busy; });
+    // What is still unsaved failed: one more try, now.
+    for (auto it = writer_->unsaved.begin(); it != writer_->unsaved.end();) {
+        if (write_atomic(it->first, it->second)) {
+            ++successes_;
+            it = writer_->unsaved.erase(it);
+        } else {
+            ++failures_;
+            ++it;
+        }
+    }
+    return writer_->unsaved.empty();
+}
+
+bool Storage::unsaved(std::string_view file) const {
+    if (!writer_) return false;
+    std::lock_guard<std::mutex> lock(writer_->m);
+    return writer_->unsaved.count(std::string(file)) > 0;
+}
+
+int Storage::remove_leftovers(std::string_view file) {
+    std::string p = path(file);
+    if (p.empty()) return 0;
+    // Beside the file, and beside the target when the file is a link.
+    std::vector<fs::path> targets = {fs::path(p)};
+    if (std::string real = write_target(p); !real.empty() && real != p) targets.push_back(fs::path(real));
+    int removed = 0;
+    for (const fs::path& t : targets) {
+        std::error_code ec;
+        const std::string name = t.filename().string();
+        for (fs::directory_iterator it(t.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string entry = it->path().filename().string();
+            const long owner = temp_owner(entry, name);
+            if (owner < 0 || (owner != process_id() && process_alive(owner))) continue;
+            if (owner == process_id() && writer_) continue;  // may be this process's own write in flight
+            std::error_code rm;
+            if (fs::remove(it->path(), rm)) ++removed;
+        }
+    }
+    return removed;
 }
 
 bool Storage::exists(std::string_view file) const {
@@ -183,15 +414,19 @@ bool Storage::exists(std::string_view file) const {
 }
 
 bool Storage::write_atomic(std::string_view file, std::string_view data) {
-    std::string target = path(file);
+    std::string p = path(file);
+    if (p.empty()) return false;
+    // Through a symbolic link to its target, so the link stays a link.
+    const fs::path target = write_target(p);
     if (target.empty()) return false;
-    std::string tmp = path(temp_name(file));
-    if (!write_file_synced(tmp, data) || !replace_file(tmp, target)) {
+    const std::string folder = target.parent_path().string();
+    const std::string tmp = (target.parent_path() / temp_name(target.filename().string())).string();
+    if (!write_file_synced(tmp, data) || !replace_file(tmp, target.string())) {
         std::error_code ec;
         fs::remove(tmp, ec);
         return false;
     }
-    sync_dir(dir_);
+    sync_dir(folder);
     return true;
 }
 

@@ -3,6 +3,15 @@
 // written to a temporary file, flushed to disk and renamed over the old one,
 // so a crash or a killed process leaves either the old or the new file whole.
 // Files are addressed by plain names inside the folder, never by paths.
+//
+// Saves can also be handed to a writer thread (write_later): the caller never
+// waits for the disk, writes happen in the order asked, and of several
+// waiting for one file only the newest is written. Until it is on disk that
+// newest text is what reads of the file return, so a failed write never
+// brings an older file back into the game; it is tried again by the next
+// write and by flush().
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,15 +21,45 @@ namespace plat {
 class Storage {
 public:
     explicit Storage(std::string dir);
+    ~Storage();  // finishes the writes still waiting
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
 
     const std::string& dir() const { return dir_; }
     // Full path of a file in the folder; empty when the name is not a plain name.
     std::string path(std::string_view file) const;
 
-    std::optional<std::string> read(std::string_view file) const;
+    // Missing: there is no such entry. Failed: something is there but cannot
+    // be read (no permission, an I/O error, a folder in its place).
+    enum class ReadStatus { Ok, Missing, Failed };
+    // The newest content of the file: a write still waiting (or failed)
+    // first, else what is on disk.
+    ReadStatus load(std::string_view file, std::string& out) const;
+    std::optional<std::string> read(std::string_view file) const;  // load() when Ok
     bool exists(std::string_view file) const;
-    // Replaces the file whole, or leaves the old one untouched and returns false.
+    // Replaces the file whole, or leaves the old one untouched and returns
+    // false. A symbolic link is written through: its target is replaced,
+    // atomically, beside itself.
     bool write_atomic(std::string_view file, std::string_view data);
+
+    // Hands a whole-file write to the writer thread and returns at once.
+    void write_later(std::string_view file, std::string data);
+    // Waits until every write asked for is done; writes that failed are
+    // tried once more, here. True when nothing is left unwritten.
+    bool flush();
+    // flush() of every Storage alive in the process (before the process
+    // ends, or before a check that reads the folder directly).
+    static void flush_all();
+    // Whether the newest content of `file` is not on disk yet (waiting or failed).
+    bool unsaved(std::string_view file) const;
+    // Background writes that failed / succeeded since the last call.
+    int take_failures() { return failures_.exchange(0); }
+    int take_successes() { return successes_.exchange(0); }
+    long writes_requested() const { return requested_.load(); }
+
+    // Removes temporary files that interrupted writes of `file` left behind
+    // (never those of a process still running). The number removed.
+    int remove_leftovers(std::string_view file);
     // Moves the file out of the way under a new name that tells why and when,
     // e.g. "save.json.unreadable-20261230-034512" (a "-2", "-3"... is added when
     // taken); an earlier kept file is never overwritten. `kept_as` receives the
@@ -36,7 +75,12 @@ public:
     static bool valid_name(std::string_view file);
 
 private:
+    struct Writer;
+    void finish_write(const std::string& file, const std::string& data, bool ok);
     std::string dir_;
+    std::unique_ptr<Writer> writer_;
+    std::atomic<int> failures_{0}, successes_{0};
+    std::atomic<long> requested_{0};
 };
 
 }  // namespace plat

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "platform/scene/controls.h"
 #include "platform/scene/scene_tree.h"
+#include "platform/services/storage.h"
 #include "scripts/global.h"
 
 class GameFixture : public ::testing::Test {
@@ -31,6 +32,7 @@ protected:
 
     void write_save(const std::string& text) { std::ofstream(dir / "cat_released.json") << text; }
     std::string read_save() const {
+        if (game) game->storage().flush();  // saves are written off the frame
         std::ifstream in(dir / "cat_released.json");
         std::stringstream ss;
         ss << in.rdbuf();

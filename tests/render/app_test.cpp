@@ -116,7 +116,7 @@ TEST_P(AppInput, TouchFingersGetTheirOwnNumbersAndMouseCopiesAreIgnored) {
 }
 
 TEST_P(AppInput, KeysUseSdlNamesAndSkipRepeats) {
-    for (SDL_Keycode k : {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_SPACE, SDLK_ESCAPE, SDLK_END}) key(k);
+    for (SDL_Keycode k : {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_SPACE, SDLK_ESCAPE, SDLK_END, SDLK_AC_BACK}) key(k);
     key(SDLK_LEFT, true);
     const auto ev = pump();
     std::vector<std::string> names;
@@ -124,36 +124,51 @@ TEST_P(AppInput, KeysUseSdlNamesAndSkipRepeats) {
         EXPECT_EQ(e.type, Type::Key);
         names.push_back(e.key);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Left", "Right", "Up", "Space", "Escape", "End"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Left", "Right", "Up", "Space", "Escape", "End", "AC Back"}));
 }
 
-TEST_P(AppInput, LifecycleCallsTheSaveHook) {
+TEST_P(AppInput, LifecycleReportsBackgroundFocusAndQuit) {
     int saves = 0;
-    app().on_background = [&] { ++saves; };
+    std::vector<plat::AppEvent> reports;
+    app().on_quit = [&] { ++saves; };
+    app().on_app_event = [&](plat::AppEvent a) { reports.push_back(a); };
+    auto window_event = [&](Uint8 what) {
+        SDL_Event w{};
+        w.type = SDL_WINDOWEVENT;
+        w.window.windowID = win_;
+        w.window.event = what;
+        SDL_PushEvent(&w);
+    };
     SDL_Event e{};
     e.type = SDL_APP_WILLENTERBACKGROUND;
     SDL_PushEvent(&e);
+    SDL_PushEvent(&e);  // reported once per poll
     bool quit = true;
     pump(&quit);
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(reports, std::vector<plat::AppEvent>{plat::AppEvent::Background});
+    EXPECT_EQ(saves, 0);
     EXPECT_FALSE(quit);
+    e.type = SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&e);
+    window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pump(&quit);
+    EXPECT_EQ(reports, (std::vector<plat::AppEvent>{plat::AppEvent::Background, plat::AppEvent::Foreground,
+                                                    plat::AppEvent::FocusLost, plat::AppEvent::FocusGained}));
     e.type = SDL_APP_TERMINATING;
+    SDL_PushEvent(&e);
+    pump(&quit);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(quit);
+    // Closing the window and the quit that follows save once.
+    window_event(SDL_WINDOWEVENT_CLOSE);
+    e.type = SDL_QUIT;
     SDL_PushEvent(&e);
     pump(&quit);
     EXPECT_EQ(saves, 2);
     EXPECT_TRUE(quit);
-    // Closing the window and the quit that follows save once.
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.windowID = win_;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    SDL_PushEvent(&close);
-    e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
-    pump(&quit);
-    EXPECT_EQ(saves, 3);
-    EXPECT_TRUE(quit);
-    app().on_background = nullptr;
+    app().on_quit = nullptr;
+    app().on_app_event = nullptr;
 }
 
 TEST_P(AppInput, ResizeReachesTheRenderer) {

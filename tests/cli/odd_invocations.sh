@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# catrun started in odd ways: each gets a clear message and its exit status
+# (2: a bad command line or script), never a crash or a silent success.
+set -u
+catrun=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failures=0
+# expect STATUS TEXT-IN-STDERR ARGS...
+expect() {
+  local want=$1 text=$2
+  shift 2
+  local err rc
+  err=$("$catrun" "$@" 2>&1 >/dev/null)
+  rc=$?
+  if [ "$rc" -ne "$want" ] || ! grep -qF -- "$text" <<<"$err"; then
+    echo "catrun $*: exit $rc (expected $want), said: ${err:-nothing} (expected: $text)" >&2
+    failures=$((failures + 1))
+  fi
+}
+printf 'frames 1\n' >"$dir/ok.cat"
+mkdir "$dir/folder.cat"
+expect 2 "is a folder" --headless --user-data "$dir/u" --script "$dir/folder.cat"
+touch "$dir/plain-file"
+expect 2 "is not a folder" --headless --user-data "$dir/plain-file" --script "$dir/ok.cat"
+expect 2 "cannot make the folder" --headless --user-data "$dir/$(printf 'n%.0s' $(seq 300))" --script "$dir/ok.cat"
+expect 2 "is too large" --headless --size 16384x16384 --script "$dir/ok.cat"
+expect 2 "is too large" --size 8192x8192 --script "$dir/ok.cat"
+deep=$(printf '[%.0s' $(seq 100000))
+printf 'set G.coins %s\n' "$deep" >"$dir/deep_set.cat"
+printf 'expect G.coins %s\n' "$deep" >"$dir/deep_expect.cat"
+expect 2 "nests deeper" --headless --user-data "$dir/u" --script "$dir/deep_set.cat"
+expect 2 "nests deeper" --headless --user-data "$dir/u" --script "$dir/deep_expect.cat"
+# And the sound forms still run.
+expect 0 "" --headless --user-data "$dir/u" --script "$dir/ok.cat"
+[ -f "$dir/u/cat_released.json" ] || { echo "the good run saved nothing" >&2; failures=$((failures + 1)); }
+exit $((failures > 0))

@@ -1,0 +1,256 @@
+// The save file under hostile files and failing disks: whatever stands in
+// the folder and whatever the disk refuses, the player's progress is never
+// replaced, lost from memory or silently dropped.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "tests/game/game_fixture.h"
+
+namespace fs = std::filesystem;
+using game::Global;
+using game::kCountOffset;
+
+namespace {
+
+constexpr const char* kFile = "cat_released.json";
+
+std::string wrap(const std::string& inner) { return R"({"/root/G":)" + inner + "}\n"; }
+
+// Every entry of a folder but the given one.
+std::vector<std::string> others(const fs::path& dir, const std::string& but = kFile) {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != but) out.push_back(e.path().filename().string());
+    return out;
+}
+
+// The disk takes no more than a few bytes a file (the limit binds root too).
+struct FullDisk {
+    rlimit saved{};
+    FullDisk() {
+        signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk() { mend(); }
+    void mend() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, SIG_DFL);
+    }
+};
+
+class SaveFaults : public GameFixture {
+protected:
+    std::string notice() {
+        plat::Node* n = node("Notice");
+        return n && n->is_visible_in_tree() ? text("Notice") : "";
+    }
+    // Leaves the run (or the menu's pretend run) for the menu, banking `coins`.
+    void bank(long long coins) {
+        G().coins_timeless = kCountOffset + double(coins);
+        G().in_game = true;
+        game->main()->get_node("HUD")->call("_on_menu_pressed");
+        frames(3);  // the reload, then the menu's first step reads the file
+    }
+};
+
+// Something stands where the save file is but cannot be read: a new game
+// starts, never saves over it, and the player is told once.
+TEST_F(SaveFaults, AnUnreadableSaveIsNeverReplacedAndThePlayerIsTold) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> arrange;
+        std::function<bool(const fs::path&)> untouched;
+    };
+    const std::vector<Case> cases = {
+        {"a link that loops",
+         [](const fs::path& f) { fs::create_symlink(f.filename(), f); },
+         [](const fs::path& f) { return fs::is_symlink(f) && fs::read_symlink(f) == f.filename(); }},
+        {"a folder in its place",
+         [](const fs::path& f) {
+             fs::create_directory(f);
+             std::ofstream(f / "inside") << "keep";
+         },
+         [](const fs::path& f) { return fs::is_directory(f) && fs::exists(f / "inside"); }},
+        {"no permission to read",
+         [](const fs::path& f) {
+             std::ofstream(f) << wrap(R"({"coins":9000})");
+             fs::permissions(f, fs::perms::none);
+         },
+         [](const fs::path& f) { return fs::file_size(f) == wrap(R"({"coins":9000})").size(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "no permission to read" && geteuid() == 0) continue;  // root reads anyway
+        game.reset();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.arrange(dir / kFile);
+        boot();
+        frames(2);
+        EXPECT_EQ(G().save(), Global().save()) << "a new game";
+        EXPECT_EQ(notice(), "Your saved progress cannot be read. It is left untouched, and nothing is saved over it.");
+        G().coins = kCountOffset + 50;
+        G().die();
+        game->save_now();
+        game->app_event(plat::AppEvent::Background);
+        EXPECT_TRUE(c.untouched(dir / kFile));
+        EXPECT_TRUE(others(dir).empty()) << others(dir)[0];
+        seconds(7);
+        EXPECT_EQ(notice(), "") << "a short notice";
+        bank(3);
+        seconds(1);
+        EXPECT_EQ(notice(), "") << "told once";
+        EXPECT_TRUE(c.untouched(dir / kFile));
+    }
+}
+
+// A full disk: the coins just banked stay in memory (the menu never reads the
+// older file back over them), the player is told once, and the state is
+// written as soon as the disk takes it again (here: going to the background).
+TEST_F(SaveFaults, AFailedSaveKeepsTheCoinsAndIsTriedAgain) {
+    boot();
+    frames(2);
+    bank(5);
+    ASSERT_NE(read_save().find("\"coins\":" + std::to_string(long(kCountOffset) + 5)), std::string::npos);
+    {
+        FullDisk full;
+        bank(100);
+        EXPECT_EQ(Global::count(G().coins), 105) << "memory is never replaced by the older file";
+        game->storage().flush();  // the write has failed by now
+        frames(2);
+        EXPECT_EQ(notice(), "Progress cannot be saved: the device refuses to write. The game keeps trying.");
+        bank(20);
+        EXPECT_EQ(Global::count(G().coins), 125);
+        seconds(7);
+        bank(1);
+        seconds(1);
+        EXPECT_EQ(notice(), "") << "told once";
+        full.mend();
+        game->app_event(plat::AppEvent::Background);
+    }
+    EXPECT_NE(read_save().find("\"coins\":" + std::to_string(long(kCountOffset) + 126)), std::string::npos)
+        << read_save();
+    EXPECT_TRUE(others(dir).empty());
+}
+
+// The save of a failed write that was never retried is finished when the app ends.
+TEST_F(SaveFaults, ASavePendingAtQuitIsWritten) {
+    boot();
+    frames(2);
+    {
+        FullDisk full;
+        bank(40);
+        frames(2);
+        full.mend();
+    }
+    game.reset();  // quitting: the game ends, its storage finishes the write
+    boot();
+    frames(2);
+    EXPECT_EQ(Global::count(G().coins), 40);
+}
+
+// Counts come back whole and within what play can reach; every test of a
+// count uses the whole count it shows.
+TEST(SaveCounts, LoadWholeAndWithinRange) {
+    const std::pair<std::string, long long> cases[] = {
+        {"-100", 0},
+        {"-1e300", 0},
+        {"1e300", static_cast<long long>(Global::kMaxCount)},
+        {std::to_string(kCountOffset + 0.4), 0},
+        {std::to_string(kCountOffset + 2.6), 3},
+        {std::to_string(kCountOffset + 12), 12},
+    };
+    for (const auto& [text, whole] : cases) {
+        SCOPED_TRACE(text);
+        Global g;
+        ASSERT_EQ(g.load_text(wrap(R"({"coins":)" + text + R"(,"armor":)" + text + R"(,"gold":)" + text +
+                                   R"(,"scoreboost":)" + text + R"(,"DistanceRecord":)" + text + "}")),
+                  Global::LoadResult::Loaded);
+        for (double stored : {g.coins, g.armor, g.gold, g.scoreboost}) {
+            EXPECT_EQ(stored, kCountOffset + double(whole));
+            EXPECT_EQ(Global::has_one(stored), whole >= 1);
+        }
+        EXPECT_GE(g.DistanceRecord, 0);
+        EXPECT_EQ(g.DistanceRecord, std::floor(g.DistanceRecord));
+    }
+    // What a display shows as 0 is not there to be used, and prices count whole.
+    EXPECT_FALSE(Global::has_one(kCountOffset + 0.4));
+    EXPECT_FALSE(Global::affords(kCountOffset + 99.6 - 0.2, 100));
+    EXPECT_TRUE(Global::affords(kCountOffset + 100, 100));
+}
+
+// A string the parser would refuse spoils its own field only.
+TEST(SaveStrings, ABrokenStringSpoilsOnlyItsField) {
+    const std::string broken[] = {"\xff\xfe", "ab\xc3", "\\ud800", std::string("a\x01z")};
+    for (const std::string& b : broken) {
+        SCOPED_TRACE(b);
+        Global g;
+        ASSERT_EQ(g.load_text(wrap(R"({"coins":9000,"CHID1bool":")" + b + R"(","quality":"medium","C)" + b +
+                                   R"(":5,"first_play":false})")),
+                  Global::LoadResult::Loaded);
+        EXPECT_EQ(g.coins, 9000);
+        EXPECT_EQ(g.quality, "medium");
+        EXPECT_FALSE(g.first_play);
+        EXPECT_EQ(g.CHID1bool, Global().CHID1bool);
+    }
+}
+
+// Nesting deeper than any saved value is a damaged file: kept aside, and the
+// game starts (a copy of such a value recursed until the stack ran out).
+TEST_F(SaveFaults, ADeeplyNestedFileIsKeptAside) {
+    const std::string deep = R"({"/root/G":{"coins":)" + std::string(150000, '[') + std::string(150000, ']') + "}}\n";
+    write_save(deep);
+    boot();
+    frames(2);
+    EXPECT_EQ(G().save(), Global().save());
+    const auto kept = others(dir);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(kept[0].find("unreadable"), std::string::npos);
+    EXPECT_EQ(fs::file_size(dir / kept[0]), deep.size());
+}
+
+// A save file that is a link: the link stays, its target gets the new save,
+// written beside the target.
+TEST_F(SaveFaults, ASymlinkedSaveIsWrittenThroughToItsTarget) {
+    const fs::path real_dir = dir / "elsewhere";
+    fs::create_directories(real_dir);
+    std::ofstream(real_dir / "progress.json") << wrap(R"({"coins":7400})");
+    fs::create_symlink(real_dir / "progress.json", dir / kFile);
+    boot();
+    frames(2);
+    EXPECT_EQ(G().coins, 7400);
+    bank(11);
+    game->save_now();
+    EXPECT_TRUE(fs::is_symlink(dir / kFile));
+    std::ifstream in(real_dir / "progress.json");
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("\"coins\":7411"), std::string::npos) << saved;
+    EXPECT_EQ(others(real_dir, "progress.json"), std::vector<std::string>{}) << "no temporary file left";
+}
+
+// Temporary files of saves that were interrupted are removed at start; those
+// of a process still writing and every other file stay.
+TEST_F(SaveFaults, LeftoversOfInterruptedSavesAreRemovedAtStart) {
+    const std::vector<std::string> stale = {std::string(kFile) + ".tmp999999999-3",
+                                            std::string(kFile) + ".tmp" + std::to_string(getpid()) + "-17"};
+    const std::vector<std::string> kept = {std::string(kFile) + ".tmp1-0",  // pid 1 is alive
+                                           std::string(kFile) + ".unreadable-20260101-000000", "notes.txt",
+                                           std::string(kFile) + ".tmpx-1"};
+    for (const auto& n : stale) std::ofstream(dir / n) << "{\"/root/G\":{\"coi";
+    for (const auto& n : kept) std::ofstream(dir / n) << "x";
+    boot();
+    frames(2);
+    for (const auto& n : stale) EXPECT_FALSE(fs::exists(dir / n)) << n;
+    for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir / n)) << n;
+}
+
+}  // namespace
