@@ -45,7 +45,7 @@ bool ScriptRunner::run(const std::vector<Command>& commands) {
         if (game_.quit_requested()) {
             // The game left the app (Back on the menu): nothing runs after that.
             *setup_.out << setup_.file << ':' << commands[i].line << ": the game left the app";
-            if (i + 1 < commands.size()) *setup_.out << "; " << commands.size() - i - 1 << " commands not run";
+            if (i + 1 < commands.size()) *setup_.out << "; " << commands.size() - i - 1 << (commands.size() - i - 1 == 1 ? " command" : " commands") << " not run";
             *setup_.out << '\n';
             break;
         }

@@ -26,7 +26,7 @@ expect 2 "is not a folder" --headless --user-data "$dir/plain-file" --script "$d
 expect 2 "cannot make the folder" --headless --user-data "$dir/$(printf 'n%.0s' $(seq 300))" --script "$dir/ok.cat"
 expect 2 "is too large" --headless --size 16384x16384 --script "$dir/ok.cat"
 expect 2 "is too large" --size 8192x8192 --script "$dir/ok.cat"
-deep=$(printf '[%.0s' $(seq 100000))
+deep=$(printf '[%.0s' $(seq 100000))$(printf ']%.0s' $(seq 100000))
 printf 'set G.coins %s\n' "$deep" >"$dir/deep_set.cat"
 printf 'expect G.coins %s\n' "$deep" >"$dir/deep_expect.cat"
 expect 2 "nests deeper" --headless --user-data "$dir/u" --script "$dir/deep_set.cat"

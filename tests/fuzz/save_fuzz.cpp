@@ -109,9 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!(g.ChipLVL >= 0 && g.ChipLVL <= 4) && g.ChipLVL != fresh.ChipLVL) fail("ChipLVL out of 0..4", input, saved);
     for (double v : numbers(g))
         if (!std::isfinite(v)) fail("a number is NaN or infinite", input, saved);
-    // The counts the displays show stay within what a double counts exactly.
+    // The counts load whole, never below zero nor past what play can reach.
     for (double v : {g.coins, g.gold, g.rubber, g.plastic, g.iron, g.armor, g.scoreboost})
-        if (std::llabs(Global::count(v)) > (1LL << 53)) fail("a count out of bounds", input, saved);
+        if (v - game::kCountOffset != double(Global::count(v)) || Global::count(v) < 0 ||
+            double(Global::count(v)) > Global::kMaxCount)
+            fail("a count is not whole or out of range", input, saved);
 
     // Levels are whole and within their tables; the slots, chipset and the
     // equipped flags agree.
