@@ -25,16 +25,6 @@ protected:
         plat::Node* n = node(path);
         return n && n->is_visible_in_tree();
     }
-    // An item of the open pause menu, by its id.
-    void choose(int id) {
-        auto* menu = dynamic_cast<plat::PopupMenu*>(node("HUD/pausemenu"));
-        ASSERT_TRUE(menu && menu->is_visible_in_tree());
-        const glm::vec2 at = menu->item_rect(menu->index_of(id)).centre();
-        touch(plat::InputEvent::Type::TouchDown, at);
-        frames(1);
-        touch(plat::InputEvent::Type::TouchUp, at);
-        frames(1);
-    }
     float distance() { return static_cast<plat::Node3D*>(node("score"))->position.z; }
     void key(const std::string& name) {
         plat::InputEvent e;
@@ -61,7 +51,7 @@ TEST_F(LifeCycle, GoingAwayPausesTheRunWithItsMenuAndSaves) {
         seconds(2);
         EXPECT_EQ(distance(), at) << "the run never goes on unseen";
         EXPECT_TRUE(shown("HUD/pausemenu"));
-        choose(2);  // back to the menu for the next round
+        pick_item("HUD/pausemenu", 2);  // back to the menu for the next round
         frames(3);
     }
 }
@@ -69,7 +59,7 @@ TEST_F(LifeCycle, GoingAwayPausesTheRunWithItsMenuAndSaves) {
 TEST_F(LifeCycle, GoingAwayDuringTheCountdownOpensTheMenuAgain) {
     start_run();
     press("HUD/pause");
-    choose(0);
+    pick_item("HUD/pausemenu", 0);
     seconds(1.5);
     ASSERT_TRUE(shown("HUD/cont"));
     game->app_event(plat::AppEvent::FocusLost);
@@ -77,7 +67,7 @@ TEST_F(LifeCycle, GoingAwayDuringTheCountdownOpensTheMenuAgain) {
     EXPECT_FALSE(shown("HUD/cont"));
     seconds(5);
     EXPECT_TRUE(game->tree().paused()) << "the countdown stopped";
-    choose(0);
+    pick_item("HUD/pausemenu", 0);
     seconds(3.5);
     EXPECT_FALSE(game->tree().paused()) << "a fresh 3-2-1 brings the run back";
 }
@@ -126,7 +116,7 @@ TEST_F(LifeCycle, BackGoesBackFromEachScreenAndLeavesFromTheMenu) {
         key(back);
         EXPECT_TRUE(shown("HUD/pausemenu"));
         EXPECT_FALSE(game->quit_requested());
-        choose(2);
+        pick_item("HUD/pausemenu", 2);
         frames(3);
     }
     // The menu: the app leaves, without asking.
