@@ -2,14 +2,20 @@
 // by the storage's writer thread, so the frame only builds the text and
 // hands it over; the disk (temporary file, flush, rename, folder flush)
 // never stalls a frame. Each iteration is one frame of a busy run with a
-// save in it; the counters give the longest and the mean time the save call
-// took on the frame's thread, and the first save (which starts the writer).
+// save in it; the counters give, for the save call on the frame's thread,
+// the longest time on the CPU (what the save itself costs; wall times on a
+// shared machine also hold the moments another process had the core), the
+// longest and 99.9th-percentile wall time, the mean, and the first save of a
+// fresh storage (which starts its writer thread).
 //   build-bench/bench/save_stall_bench
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "game/game.h"
 #include "platform/services/storage.h"
@@ -20,6 +26,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 std::unique_ptr<game::Game> busy_run(const std::string& dir) {
     std::filesystem::remove_all(dir);
@@ -49,25 +61,39 @@ void BM_LongestFrameStallBySave(benchmark::State& state) {
     auto t0 = Clock::now();
     fresh.write_later("cat_released.json", g->G().save());
     const double first = ms_since(t0);
-    double longest = 0, total = 0;
-    long saves = 0;
+    double longest_cpu = 0;
+    std::vector<double> walls, yardstick;
+    walls.reserve(size_t(state.max_iterations));
+    yardstick.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
         g->G().collidecat = false;
         g->G().coins += 1;
+        const double cpu0 = thread_cpu_ms();
         t0 = Clock::now();
         g->G().save_main();
-        const double took = ms_since(t0);
+        walls.push_back(ms_since(t0));
+        longest_cpu = std::max(longest_cpu, thread_cpu_ms() - cpu0);
         g->frame(1.0 / 60);
-        longest = std::max(longest, took);
-        total += took;
-        ++saves;
+        // The yardstick, side by side: only the text of a save, no hand-over.
+        // Its tail is what the machine's other processes add to any work.
+        t0 = Clock::now();
+        benchmark::DoNotOptimize(g->G().save());
+        yardstick.push_back(ms_since(t0));
     }
     g->storage().flush();
-    state.counters["longest_ms"] = longest;
-    state.counters["mean_ms"] = saves ? total / double(saves) : 0;
+    std::sort(walls.begin(), walls.end());
+    std::sort(yardstick.begin(), yardstick.end());
+    state.counters["yardstick_p999_wall_ms"] =
+        yardstick.empty() ? 0 : yardstick[size_t(double(yardstick.size() - 1) * 0.999)];
+    double total = 0;
+    for (double w : walls) total += w;
+    state.counters["longest_cpu_ms"] = longest_cpu;
+    state.counters["longest_wall_ms"] = walls.empty() ? 0 : walls.back();
+    state.counters["p999_wall_ms"] = walls.empty() ? 0 : walls[size_t(double(walls.size() - 1) * 0.999)];
+    state.counters["mean_wall_ms"] = walls.empty() ? 0 : total / double(walls.size());
     state.counters["first_ms"] = first;
 }
-BENCHMARK(BM_LongestFrameStallBySave)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_LongestFrameStallBySave)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
 // The same saves written on the frame's thread, as a yardstick: what a frame
 // would wait for if the disk were written there.

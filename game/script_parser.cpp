@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "platform/core/json_text.h"
+
 namespace game {
 
 using json = Json;
@@ -76,27 +78,8 @@ const std::map<std::string_view, Op>& ops() {
 // parsing, since printing them in a message would recurse without bound.
 constexpr int kMaxJsonNesting = 64;
 
-bool nests_deeper_than(std::string_view text, int limit) {
-    int depth = 0;
-    bool in_string = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if ((c == '[' || c == '{') && ++depth > limit) {
-            return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 bool parse_json_arg(std::string_view cmd, std::string_view text, json& out, std::string& error) {
-    if (nests_deeper_than(text, kMaxJsonNesting)) {
+    if (plat::json_nests_deeper_than(text, kMaxJsonNesting)) {
         error = std::string(cmd) + ": the JSON value nests deeper than " + std::to_string(kMaxJsonNesting) + " levels";
         return false;
     }

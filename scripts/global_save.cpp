@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/json_text.h"
 #include "platform/scene/scene_tree.h"
 #include "platform/services/storage.h"
 #include "scripts/global.h"
@@ -139,25 +140,6 @@ std::string without_overflowing_numbers(std::string_view text) {
 // nested would recurse without bound.
 constexpr int kMaxNesting = 32;
 
-bool nests_deeper_than(std::string_view text, int limit) {
-    int depth = 0;
-    bool in_string = false, escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 // A string the parser would refuse (bytes that are not UTF-8, a lone
 // surrogate escape, a raw control character) would make the whole file
 // unreadable. As a value it becomes null, a wrong type, so only its field
@@ -282,7 +264,7 @@ Global::LoadResult Global::load_text(std::string_view text) {
         }
         return true;
     };
-    if (nests_deeper_than(text, kMaxNesting)) return LoadResult::Unreadable;
+    if (plat::json_nests_deeper_than(text, kMaxNesting)) return LoadResult::Unreadable;
     nlohmann::json j =
         nlohmann::json::parse(without_overflowing_numbers(without_broken_strings(text)), collect, false);
     if (j.is_discarded() || !j.is_object()) return LoadResult::Unreadable;

@@ -95,6 +95,14 @@ protected:
         touch(plat::InputEvent::Type::TouchUp, at);
         frames(1);
     }
+    // A key report (SDL's name), then a frame.
+    void key(const std::string& name) {
+        plat::InputEvent e;
+        e.type = plat::InputEvent::Type::Key;
+        e.key = name;
+        game->tree().push_input(e);
+        frames(1);
+    }
     void drag(float dx, float dy) {
         plat::InputEvent e;
         e.type = plat::InputEvent::Type::Drag;

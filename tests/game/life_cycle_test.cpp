@@ -26,13 +26,6 @@ protected:
         return n && n->is_visible_in_tree();
     }
     float distance() { return static_cast<plat::Node3D*>(node("score"))->position.z; }
-    void key(const std::string& name) {
-        plat::InputEvent e;
-        e.type = plat::InputEvent::Type::Key;
-        e.key = name;
-        game->tree().push_input(e);
-        frames(1);
-    }
 };
 
 TEST_F(LifeCycle, GoingAwayPausesTheRunWithItsMenuAndSaves) {

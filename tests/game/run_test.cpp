@@ -64,13 +64,6 @@ protected:
     plat::Node3D* camera() { return n3("Camera"); }
     plat::Node3D* play_mark() { return n3("position/play"); }
 
-    void key(const std::string& name) {
-        plat::InputEvent e;
-        e.type = plat::InputEvent::Type::Key;
-        e.key = name;
-        game->tree().push_input(e);
-        frames(1);
-    }
     void lift() {
         touch(plat::InputEvent::Type::TouchUp, {640, 360});
         frames(1);
