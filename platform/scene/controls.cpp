@@ -10,16 +10,18 @@ namespace plat {
 
 static const Control* parent_control(const Node* n) {
     for (const Node* p = n->parent(); p; p = p->parent())
-        if (auto c = dynamic_cast<const Control*>(p)) return c;
+        if (p->is(kKindControl)) return static_cast<const Control*>(p);
     return nullptr;
 }
 
+Rect Control::view_rect() const { return {{0, 0}, tree() ? tree()->view_size : glm::vec2(1280, 720)}; }
+
 Rect Control::global_rect() const {
-    Rect parent_rect;
-    if (auto p = parent_control(this))
-        parent_rect = p->global_rect();
-    else
-        parent_rect = {{0, 0}, tree() ? tree()->view_size : glm::vec2(1280, 720)};
+    const Control* p = parent_control(this);
+    return rect_in(p ? p->global_rect() : view_rect());
+}
+
+Rect Control::rect_in(const Rect& parent_rect) const {
     if (full_rect) return parent_rect;
     Rect r{parent_rect.pos + parent_rect.size * anchor + position, size};
     if (fill_width) {
@@ -30,12 +32,12 @@ Rect Control::global_rect() const {
 }
 
 Color Control::global_modulate() const {
-    Color c = modulate;
-    if (auto p = parent_control(this)) {
-        Color pc = p->global_modulate();
-        c = {c.r * pc.r, c.g * pc.g, c.b * pc.b, c.a * pc.a};
-    }
-    return c;
+    const Control* p = parent_control(this);
+    return p ? modulate_in(p->global_modulate()) : modulate;
+}
+
+Color Control::modulate_in(const Color& pc) const {
+    return {modulate.r * pc.r, modulate.g * pc.g, modulate.b * pc.b, modulate.a * pc.a};
 }
 
 float Control::global_alpha() const { return global_modulate().a; }

@@ -23,6 +23,7 @@ struct Rect {
 
 class Control : public Node {
 public:
+    Control() { kind_flags_ |= kKindControl; }
     const char* kind() const override { return "Control"; }
     glm::vec2 position{0}, size{100, 40};
     glm::vec2 anchor{0, 0};  // 0..1 across the parent's rect
@@ -34,6 +35,12 @@ public:
     Rect global_rect() const;
     float global_alpha() const;
     Color global_modulate() const;
+    // The same, from the nearest parent control's (or the view's) rect and
+    // modulate: a walk down the tree works each out once per control.
+    Rect rect_in(const Rect& parent_rect) const;
+    Color modulate_in(const Color& parent_modulate) const;
+    // The rect of the whole view, the outermost controls' parent.
+    Rect view_rect() const;
     bool takes_touch() const { return mouse_filter == Filter::Stop; }
 
     // Adds what this control draws (not its children).

@@ -1,6 +1,7 @@
 #pragma once
 // A named node of the scene tree. Every kind of node (3D, areas, timers,
 // controls...) derives from it; behaviour comes from an attached Script.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,10 @@ class Script;
 
 enum class PauseMode { Inherit, Stop, Process };
 
+// What a node is, known without a cast where every node is visited each
+// frame (drawing, layout). Set by the constructors of the kinds.
+enum NodeKindFlag : std::uint8_t { kKind3D = 1, kKindMesh = 2, kKindControl = 4, kKindEnvironment = 8 };
+
 class Node : public Object {
 public:
     Node();
@@ -27,6 +32,7 @@ public:
     // The node as a 3D node, or null: cheaper than a cast on hot paths.
     virtual class Node3D* as_3d() { return nullptr; }
     virtual const class Node3D* as_3d() const { return nullptr; }
+    bool is(NodeKindFlag k) const { return (kind_flags_ & k) != 0; }
 
     std::string name;
 
@@ -100,6 +106,9 @@ public:
     virtual bool advances() const { return false; }
 
     int tree_order = 0;  // deterministic ordering key, set when entering the tree
+
+protected:
+    std::uint8_t kind_flags_ = 0;  // NodeKindFlag bits
 
 private:
     friend class SceneTree;

@@ -1,5 +1,6 @@
 #include "platform/scene/node3d.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/scene/scene_tree.h"
@@ -14,7 +15,7 @@ glm::mat4 rotation_matrix(const glm::vec3& deg) {
     return m;
 }
 
-glm::mat4 Node3D::local_transform() const {
+const glm::mat4& Node3D::local_matrix() const {
     if (cache_valid_ && cached_pos_ == position && cached_rot_ == rotation && cached_scale_ == scale)
         return local_cache_;
     glm::mat4 m = glm::translate(glm::mat4(1), position);
@@ -25,7 +26,37 @@ glm::mat4 Node3D::local_transform() const {
     cached_rot_ = rotation;
     cached_scale_ = scale;
     cache_valid_ = true;
-    return m;
+    ++local_version_;
+    return local_cache_;
+}
+
+const glm::mat4& Node3D::drawn_world(const glm::mat4& parent_world) const {
+    const glm::mat4& local = local_matrix();
+    if (drawn_local_version_ != local_version_ || drawn_parent_ != parent_world) {
+        drawn_world_ = parent_world * local;
+        drawn_parent_ = parent_world;
+        drawn_local_version_ = local_version_;
+        ++drawn_version_;
+    }
+    return drawn_world_;
+}
+
+const MeshInstance::Bounds& MeshInstance::drawn_bounds() const {
+    const Mesh* m = mesh.get();
+    if (bounds_version_ == drawn_version() && bounds_mesh_ == m && m && bounds_lo_ == m->aabb_min &&
+        bounds_hi_ == m->aabb_max)
+        return bounds_;
+    bounds_version_ = drawn_version();
+    bounds_mesh_ = m;
+    if (!m) return bounds_ = {};
+    bounds_lo_ = m->aabb_min;
+    bounds_hi_ = m->aabb_max;
+    const glm::mat4& world = drawn_world_;
+    bounds_.centre = glm::vec3(world * glm::vec4((bounds_lo_ + bounds_hi_) * 0.5f, 1));
+    bounds_.radius = glm::length(bounds_hi_ - bounds_lo_) * 0.5f *
+                     std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                               glm::length(glm::vec3(world[2]))});
+    return bounds_;
 }
 
 glm::mat4 Node3D::parent_world_transform() const {

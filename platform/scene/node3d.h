@@ -11,6 +11,7 @@ namespace plat {
 
 class Node3D : public Node {
 public:
+    Node3D() { kind_flags_ |= kKind3D; }
     const char* kind() const override { return "Node3D"; }
     Node3D* as_3d() override { return this; }
     const Node3D* as_3d() const override { return this; }
@@ -18,7 +19,8 @@ public:
     glm::vec3 rotation{0};  // degrees: pitch about x, yaw about y, roll about z (applied y, x, z)
     glm::vec3 scale{1};
 
-    glm::mat4 local_transform() const;
+    glm::mat4 local_transform() const { return local_matrix(); }
+    const glm::mat4& local_matrix() const;
     glm::mat4 world_transform() const;  // through every 3D ancestor
     glm::vec3 world_position() const;
     // The world transform, computed once per `stamp` for this node and each
@@ -27,10 +29,22 @@ public:
     // The nearest 3D ancestor's world transform (identity when none).
     glm::mat4 parent_world_transform() const;
 
+    // The world transform for drawing under `parent_world`, multiplied again
+    // only when this node's own transform or its parent's world has changed
+    // since the last frame. `drawn_version()` changes whenever it does.
+    const glm::mat4& drawn_world(const glm::mat4& parent_world) const;
+    unsigned long drawn_version() const { return drawn_version_; }
+
     bool get_own(std::string_view prop, Value& out) const override;
     bool set_own(std::string_view prop, const Value& v) override;
 
+protected:
+    mutable glm::mat4 drawn_world_{1};
+
 private:
+    mutable unsigned long local_version_ = 0;  // bumped when the local matrix is rebuilt
+    mutable glm::mat4 drawn_parent_{1};
+    mutable unsigned long drawn_local_version_ = ~0ul, drawn_version_ = 0;
     // The local matrix, rebuilt only when position, rotation or scale change.
     mutable glm::mat4 local_cache_{1};
     mutable glm::vec3 cached_pos_{0}, cached_rot_{0}, cached_scale_{1};
@@ -41,6 +55,7 @@ private:
 
 class MeshInstance : public Node3D {
 public:
+    MeshInstance() { kind_flags_ |= kKindMesh; }
     const char* kind() const override { return "MeshInstance"; }
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> materials;  // one per surface; shared resources
@@ -49,6 +64,20 @@ public:
     // "material/N": the name of the material in slot N; setting it swaps the slot.
     bool get_own(std::string_view prop, Value& out) const override;
     bool set_own(std::string_view prop, const Value& v) override;
+
+    // The mesh's bounding sphere in the world as last drawn: kept while the
+    // drawn transform and the mesh stay the same.
+    struct Bounds {
+        glm::vec3 centre{0};
+        float radius = 0;
+    };
+    const Bounds& drawn_bounds() const;
+
+private:
+    mutable Bounds bounds_;
+    mutable unsigned long bounds_version_ = ~0ul;
+    mutable const Mesh* bounds_mesh_ = nullptr;
+    mutable glm::vec3 bounds_lo_{0}, bounds_hi_{0};
 };
 
 class Camera : public Node3D {
@@ -74,6 +103,7 @@ namespace plat {
 // Names the shared environment (fog, ambient light, background...) the view uses.
 class EnvironmentNode : public Node {
 public:
+    EnvironmentNode() { kind_flags_ |= kKindEnvironment; }
     const char* kind() const override { return "Environment"; }
     std::string environment = "default";
     bool get_own(std::string_view prop, Value& out) const override {

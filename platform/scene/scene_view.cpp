@@ -12,68 +12,83 @@ namespace plat {
 
 namespace {
 
+// What a node's children inherit while the tree is walked once: the world
+// transform of the nearest 3D ancestor and the rect and modulate of the
+// nearest control (the view's for the outermost ones).
+struct Inherited {
+    const glm::mat4* world;
+    Rect rect;
+    Color modulate;
+};
+
 struct Collector {
     RenderFrame& out;
     glm::vec3 cam_pos;
     glm::vec3 cam_fwd;
     float far_dist;
-    std::vector<const Control*> popups;
+    struct Popup {
+        const Control* control;
+        Inherited from;
+    };
+    std::vector<Popup> popups;
     const EnvironmentNode* env = nullptr;
 
-    void visit(const Node* n, const glm::mat4& parent_world) {
+    void visit(const Node* n, const Inherited& up) {
         if (!n->visible) return;
-        glm::mat4 world = parent_world;
-        if (auto* n3 = n->as_3d()) world = parent_world * n3->local_transform();
-        if (auto* mi = dynamic_cast<const MeshInstance*>(n)) add_mesh(mi, world);
-        if (!env)
-            if (auto* e = dynamic_cast<const EnvironmentNode*>(n)) env = e;
-        if (auto* c = dynamic_cast<const Control*>(n)) {
+        Inherited here = up;
+        if (n->is(kKind3D)) {
+            const auto* n3 = static_cast<const Node3D*>(n);
+            here.world = &n3->drawn_world(*up.world);
+            if (n->is(kKindMesh)) add_mesh(static_cast<const MeshInstance*>(n), *here.world);
+        } else if (n->is(kKindEnvironment)) {
+            if (!env) env = static_cast<const EnvironmentNode*>(n);
+        } else if (n->is(kKindControl)) {
+            const auto* c = static_cast<const Control*>(n);
             if (c->is_modal()) {
-                popups.push_back(c);
+                popups.push_back({c, up});
                 return;  // drawn last, with its children
             }
-            draw_control(c);
+            draw_control(c, up, here);
         }
-        for (auto& ch : n->children()) visit(ch.get(), world);
+        for (auto& ch : n->children()) visit(ch.get(), here);
     }
 
     void add_mesh(const MeshInstance* mi, const glm::mat4& world) {
         const Mesh* mesh = mi->mesh.get();
         if (!mesh || mesh->surfaces.empty()) return;
         // Cull what lies beyond the far distance or wholly behind the camera.
-        glm::vec3 lo = mesh->aabb_min, hi = mesh->aabb_max;
-        glm::vec3 centre = glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1));
-        float radius = glm::length(hi - lo) * 0.5f *
-                       std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
-                                 glm::length(glm::vec3(world[2]))});
-        glm::vec3 d = centre - cam_pos;
+        const MeshInstance::Bounds& b = mi->drawn_bounds();
+        glm::vec3 d = b.centre - cam_pos;
         float along = glm::dot(d, cam_fwd);
-        if (along < -radius || along - radius > far_dist) return;
+        if (along < -b.radius || along - b.radius > far_dist) return;
         float depth = glm::length(d);
         for (size_t s = 0; s < mesh->surfaces.size(); ++s) {
             if (mesh->surfaces[s].count == 0) continue;
-            auto mat = mi->material(static_cast<int>(s));
-            if (!mat && !mi->materials.empty()) mat = mi->materials[0];
+            const Material* mat = s < mi->materials.size() ? mi->materials[s].get() : nullptr;
+            if (!mat && !mi->materials.empty()) mat = mi->materials[0].get();
             DrawItem it;
             it.mesh = mesh;
             it.surface = static_cast<int>(s);
-            it.material = mat.get();
+            it.material = mat;
             it.world = world;
             it.depth = depth;
             out.items.push_back(it);
         }
     }
 
-    void draw_control(const Control* c) {
-        Color tint = c->global_modulate();
-        if (tint.a <= 0.001f) return;
-        c->draw(out.ui, c->global_rect(), tint);
+    // Works out the control's rect and modulate for its children and draws it.
+    void draw_control(const Control* c, const Inherited& up, Inherited& here) {
+        here.rect = c->rect_in(up.rect);
+        here.modulate = c->modulate_in(up.modulate);
+        if (here.modulate.a <= 0.001f) return;
+        c->draw(out.ui, here.rect, here.modulate);
     }
 
-    void draw_subtree(const Node* n) {
+    void draw_subtree(const Node* n, const Inherited& up) {
         if (!n->visible) return;
-        if (auto* c = dynamic_cast<const Control*>(n)) draw_control(c);
-        for (auto& ch : n->children()) draw_subtree(ch.get());
+        Inherited here = up;
+        if (n->is(kKindControl)) draw_control(static_cast<const Control*>(n), up, here);
+        for (auto& ch : n->children()) draw_subtree(ch.get(), here);
     }
 };
 
@@ -85,7 +100,7 @@ void collect_frame(SceneTree& tree, RenderFrame& out) {
     out.design_size = tree.view_size;
     out.time = tree.real_time();
     Camera* cam = tree.camera();
-    Collector col{out, glm::vec3(0), glm::vec3(0, 0, 1), 100.f};
+    Collector col{out, glm::vec3(0), glm::vec3(0, 0, 1), 100.f, {}, nullptr};
     if (cam) {
         glm::mat4 w = cam->world_transform();
         out.camera.view = glm::inverse(w);
@@ -97,8 +112,10 @@ void collect_frame(SceneTree& tree, RenderFrame& out) {
         col.cam_fwd = -glm::normalize(glm::vec3(w[2]));
         col.far_dist = cam->far_dist;
     }
-    col.visit(tree.root(), glm::mat4(1));
-    for (const Control* p : col.popups) col.draw_subtree(p);
+    static const glm::mat4 identity(1);
+    const Inherited top{&identity, {{0, 0}, tree.view_size}, {1, 1, 1, 1}};
+    col.visit(tree.root(), top);
+    for (const auto& p : col.popups) col.draw_subtree(p.control, p.from);
     if (col.env && tree.services().resources)
         out.environment = tree.resources().environment(col.env->environment).get();
 }

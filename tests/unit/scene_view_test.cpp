@@ -209,5 +209,44 @@ TEST_F(SceneViewTest, ThreeDUnderAControlBranchStillDrawsAndControlsUnderThreeDT
     EXPECT_TRUE(f.ui.empty());
 }
 
+// Transforms and rects are kept from frame to frame; every kind of change
+// must still reach what is drawn.
+TEST_F(SceneViewTest, KeptTransformsAndRectsFollowEveryChange) {
+    Node3D* group = add_node<Node3D>(tree->root(), "group");
+    Node3D* other = add_node<Node3D>(tree->root(), "other");
+    other->position = {0, 2, 0};
+    MeshInstance* mi = mesh_at(group, "cat", {1, 0, -5});
+    EXPECT_EQ(drawn_at(collect()), (std::vector<glm::vec3>{{1, 0, -5}}));
+    EXPECT_EQ(drawn_at(collect()), (std::vector<glm::vec3>{{1, 0, -5}})) << "unchanged";
+    group->position.x = 3;  // the parent moves
+    EXPECT_EQ(drawn_at(collect()), (std::vector<glm::vec3>{{4, 0, -5}}));
+    mi->scale = {2, 2, 2};  // the node itself changes
+    RenderFrame f = collect();
+    EXPECT_FLOAT_EQ(f.items.at(0).world[0][0], 2.f);
+    auto moved = group->detach_child(mi);  // another parent, same own transform
+    other->add_child(std::move(moved));
+    EXPECT_EQ(drawn_at(collect()), (std::vector<glm::vec3>{{1, 2, -5}}));
+    mi->position.z = -60;  // beyond the far distance now: the bounds follow too
+    EXPECT_TRUE(collect().items.empty());
+
+    Control* hud = add_node<Control>(tree->root(), "hud");
+    hud->full_rect = true;
+    auto* box = add_node<ColorRect>(hud, "box");
+    box->anchor = {1, 0};
+    box->position = {-30, 10};
+    box->size = {20, 20};
+    auto box_item = [&] {
+        for (auto& it : collect().ui)
+            if (it.size == glm::vec2(20, 20)) return it;
+        return UiItem{};
+    };
+    EXPECT_EQ(box_item().pos, glm::vec2(tree->view_size.x - 30, 10));
+    tree->view_size = {1600, 720};  // a wider screen
+    EXPECT_EQ(box_item().pos, glm::vec2(1570, 10));
+    EXPECT_EQ(box_item().pos, box->global_rect().pos);
+    hud->modulate.a = 0.5f;
+    EXPECT_FLOAT_EQ(box_item().color.a, 0.5f);
+}
+
 }  // namespace
 }  // namespace plat
