@@ -14,6 +14,11 @@ vec3 ambient_term(vec3 n) {
     return u_ambient * (0.82 + 0.18 * n.y);
 }
 
+float pow5(float x) {
+    float x2 = x * x;
+    return x2 * x2 * x;
+}
+
 float diffuse_term(vec3 n, vec3 l, vec3 v) {
     float ndl = max(dot(n, l), 0.0);
 #ifdef LAMBERT
@@ -24,17 +29,22 @@ float diffuse_term(vec3 n, vec3 l, vec3 v) {
     float ldh = max(dot(l, h), 0.0);
     float ndv = max(dot(n, v), 0.0);
     float fd90 = 0.5 + 2.0 * u_roughness * ldh * ldh;
-    float fl = 1.0 + (fd90 - 1.0) * pow(1.0 - ndl, 5.0);
-    float fv = 1.0 + (fd90 - 1.0) * pow(1.0 - ndv, 5.0);
+    float fl = 1.0 + (fd90 - 1.0) * pow5(1.0 - ndl);
+    float fv = 1.0 + (fd90 - 1.0) * pow5(1.0 - ndv);
     return ndl * fl * fv;
 #endif
 }
 
+// Materials without highlights are built without this term.
 float specular_term(vec3 n, vec3 l, vec3 v) {
+#ifndef SPECULAR
+    return 0.0;
+#else
     vec3 h = normalize(l + v);
     float shininess = exp2(1.0 + 10.0 * (1.0 - clamp(u_roughness, 0.0, 1.0)));
     float norm = (shininess + 8.0) / 25.1327;
     return u_specular * 0.35 * norm * pow(max(dot(n, h), 0.0), shininess) * max(dot(n, l), 0.0);
+#endif
 }
 
 float fog_amount(vec3 world) {

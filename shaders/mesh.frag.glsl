@@ -18,7 +18,8 @@ layout(location = 0) out vec4 o_color;
 layout(location = 1) out vec4 o_glow;
 
 void main() {
-    vec4 base = u_albedo * texture(u_albedo_tex, v_uv);
+    vec4 texel = texture(u_albedo_tex, v_uv);
+    vec4 base = u_albedo * texel;
 #if defined(UNSHADED)
     vec3 lit = base.rgb;
 #elif defined(VERTEX_LIGHTING)
@@ -26,11 +27,13 @@ void main() {
 #else
     vec3 n = normalize(v_normal) * (gl_FrontFacing ? 1.0 : -1.0);
     vec3 v = normalize(u_camera_pos - v_world);
-    vec3 lit = base.rgb * (ambient_term(n) + u_light_color * diffuse_term(n, u_light_dir, v))
-             + u_light_color * specular_term(n, u_light_dir, v);
+    vec3 lit = base.rgb * (ambient_term(n) + u_light_color * diffuse_term(n, u_light_dir, v));
+#ifdef SPECULAR
+    lit += u_light_color * specular_term(n, u_light_dir, v);
+#endif
 #endif
     // Emission follows the texture's pattern, so a glowing surface keeps its detail.
-    lit += u_emission * (0.1 + 0.9 * texture(u_albedo_tex, v_uv).rgb);
+    lit += u_emission * (0.1 + 0.9 * texel.rgb);
     float fog = fog_amount(v_world);
     vec3 color = mix(lit, u_fog_color.rgb * (1.0 - u_additive), fog);
     o_color = vec4(color, base.a);

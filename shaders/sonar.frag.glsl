@@ -16,15 +16,23 @@ in vec2 v_uv;
 layout(location = 0) out vec4 o_color;
 layout(location = 1) out vec4 o_glow;
 
-float ring(float z, float age, float interval) {
+// How bright a pulse of this age is over its life: a quick rise, a slow fade.
+float life(float age, float interval) {
+    float left = 1.0 - clamp(age / interval, 0.0, 1.0);
+    return clamp(age / (interval * 0.08), 0.0, 1.0) * left * sqrt(left);
+}
+
+float ring(float z, float age, float interval, float strength) {
     float front = u_sonar.x + age * u_sonar.z;
     float d = z - front;  // < 0: already swept
     float width = u_sonar.w;
-    float crest = exp(-(d * d) / (width * width));
-    float wake = d < 0.0 ? exp(d / (width * 6.0)) : 0.0;
-    float lines = pow(0.5 + 0.5 * cos(d * 6.2832 / (width * 1.5)), 8.0);
-    float life = clamp(age / (interval * 0.08), 0.0, 1.0) * pow(1.0 - clamp(age / interval, 0.0, 1.0), 1.5);
-    return (crest + wake * (0.12 + 0.25 * lines)) * life;
+    float crest = exp2(d * d * (-1.442695 / (width * width)));
+    float wake = d < 0.0 ? exp2(d * (1.442695 / (width * 6.0))) : 0.0;
+    float c = 0.5 + 0.5 * cos(d * (6.2832 / (width * 1.5)));
+    c *= c;
+    c *= c;
+    float lines = c * c;
+    return (crest + wake * (0.12 + 0.25 * lines)) * strength;
 }
 
 void main() {
@@ -32,7 +40,9 @@ void main() {
     float z = dot(v_world - u_origin, u_axis);
     float age = mod(u_time, interval);
     // A weaker echo of the previous pulse is still on its way out.
-    float level = ring(z, age, interval) + 0.35 * ring(z, age + interval * 0.5, interval * 1.5);
+    float level = ring(z, age, interval, life(age, interval));
+    float echo_age = age + interval * 0.5;
+    level += ring(z, echo_age, interval * 1.5, 0.35 * life(echo_age, interval * 1.5));
     vec3 n = normalize(v_normal);
     vec3 v = normalize(u_camera_pos - v_world);
     float facing = 0.55 + 0.45 * (1.0 - abs(dot(n, v)));

@@ -4,7 +4,6 @@ layout(location = 1) in vec2 a_uv;      // atlas/texture uv, or pixels from the 
 layout(location = 2) in vec4 a_color;   // fill / tint
 layout(location = 3) in vec4 a_color2;  // border / outline
 layout(location = 4) in vec4 a_shape;   // per mode: half size, radius, border / outline, softness
-layout(location = 5) in float a_mode;
 
 uniform vec4 u_xform;  // design -> clip: scale.xy, offset.zw
 
@@ -12,13 +11,11 @@ out vec2 v_uv;
 out vec4 v_color;
 out vec4 v_color2;
 out vec4 v_shape;
-out float v_mode;
 
 void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_color2 = a_color2;
     v_shape = a_shape;
-    v_mode = a_mode;
     gl_Position = vec4(a_pos * u_xform.xy + u_xform.zw, 0.0, 1.0);
 }

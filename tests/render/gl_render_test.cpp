@@ -393,8 +393,8 @@ TEST_P(GlRender, StatsMatchTheHeadlessRenderer) {
     null.render(f);
     const auto& g = gl().stats();
     const auto& n = null.stats();
-    // 3D: 3 items + the shield pass; 2D: rects join the text batch, the Sub rect breaks it.
-    EXPECT_EQ(g.draw_calls, 4 + 3);
+    // 3D: 3 items + the shield pass; 2D: the two rects, the text, the Sub rect, the last rect.
+    EXPECT_EQ(g.draw_calls, 4 + 4);
     EXPECT_EQ(n.draw_calls, g.draw_calls);
     const int tris = 12 + int(sphere->indices.size() / 3) * 2 + 12 + (4 + 7) * 2;
     EXPECT_EQ(g.triangles, tris);

@@ -84,6 +84,16 @@ TEST(NullRenderer, UiBatchesBreakOnBlendAndTexture) {
     panel.shadow_color = {0, 0, 0, 0.5f};
     plat::UiItem zero = rect();
     zero.size = {0, 10};
+    // A fill with no alpha (a fade at its start) draws nothing, whatever its size.
+    plat::UiItem clear = rect();
+    clear.size = {1280, 720};
+    clear.color.a = 0;
+    plat::UiItem clear_panel = panel;
+    clear_panel.color.a = 0;
+    clear_panel.shadow_color.a = 0;
+    plat::UiItem bordered = clear_panel;
+    bordered.border_width = 2;
+    bordered.border_color = {1, 1, 1, 1};
     struct Case {
         const char* name;
         std::vector<plat::UiItem> ui;
@@ -92,10 +102,12 @@ TEST(NullRenderer, UiBatchesBreakOnBlendAndTexture) {
     const std::vector<Case> cases = {
         {"rects_share", {rect(), rect(), rect()}, 1, 3},
         {"blend_breaks", {rect(), rect(plat::BlendMode::Add), rect()}, 3, 3},
-        {"rects_join_images", {rect(), image(&a), rect(), image(&a)}, 1, 4},
+        {"modes_break", {rect(), image(&a), rect(), image(&a)}, 4, 4},
         {"texture_breaks", {image(&a), image(&b), image(&a)}, 3, 3},
-        {"panel_with_shadow", {panel}, 1, 2},
+        {"panel_with_shadow", {panel}, 2, 2},
         {"empty_rect_skipped", {zero}, 0, 0},
+        {"clear_items_skipped", {clear, clear_panel}, 0, 0},
+        {"clear_panel_keeps_its_border", {bordered}, 1, 1},
     };
     for (const Case& c : cases) {
         plat::NullRenderer r;

@@ -62,8 +62,11 @@ void DrawList::build(const RenderFrame& frame) {
             triangles += int(count / 3);
         }
     }
+    // Front to back, so the depth test rejects hidden pixels before they are
+    // shaded; ties keep passes of one program and material together.
     std::sort(opaque.begin(), opaque.end(), [](const DrawPass& a, const DrawPass& b) {
-        return std::tie(a.key, a.material, a.item->mesh) < std::tie(b.key, b.material, b.item->mesh);
+        return std::tie(a.item->depth, a.key, a.material, a.item->mesh) <
+               std::tie(b.item->depth, b.key, b.material, b.item->mesh);
     });
     std::stable_sort(blended.begin(), blended.end(),
                      [](const DrawPass& a, const DrawPass& b) { return a.item->depth > b.item->depth; });

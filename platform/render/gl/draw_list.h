@@ -1,6 +1,6 @@
 #pragma once
 // What a frame's 3D items turn into: one pass per item plus one per extra
-// material pass, opaque ones sorted to cut state changes, blended ones back to
+// material pass, opaque ones front to back, blended ones back to
 // front. Pure CPU, shared by the GL renderer and the headless one so both
 // count the same draw calls and triangles.
 #include <cstdint>

@@ -82,8 +82,9 @@ struct GlRenderer::Impl {
     DrawList list;
     UiBatcher ui;
     std::unordered_map<std::uint32_t, std::unique_ptr<Program3D>> programs;
-    Program ui_prog;
-    GLint ui_xform = -1;
+    static constexpr int kUiModes = 5;
+    Program ui_progs[kUiModes];  // by UiMode
+    GLint ui_xforms[kUiModes] = {-1, -1, -1, -1, -1};
     GLuint ui_vao = 0, ui_vbo = 0, ui_ibo = 0;
     std::size_t ui_vbo_size = 0;
     GLuint empty_vao = 0, white_tex = 0, font_tex = 0;
@@ -162,18 +163,21 @@ bool GlRenderer::Impl::init() {
         std::copy(idx, idx + 6, quad_indices.begin() + q * 6);
     }
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quad_indices.size() * 2), quad_indices.data(), GL_STATIC_DRAW);
-    for (GLuint a = 0; a < 6; ++a) glEnableVertexAttribArray(a);
+    for (GLuint a = 0; a < 5; ++a) glEnableVertexAttribArray(a);
     glBindVertexArray(0);
 
     bool good = true;
     const std::string& uvs = src.text("ui.vert.glsl");
     const std::string& ufs = src.text("ui.frag.glsl");
-    if (ui_prog.build(opt.gles, "", {&uvs}, {&ufs}, shader_log)) {
-        glUseProgram(ui_prog.id());
-        glUniform1i(ui_prog.uniform("u_tex"), 0);
-        ui_xform = ui_prog.uniform("u_xform");
-    } else {
-        good = false;
+    for (int mode = 0; mode < kUiModes; ++mode) {
+        Program& p = ui_progs[mode];
+        if (!p.build(opt.gles, "#define UI_MODE " + std::to_string(mode) + "\n", {&uvs}, {&ufs}, shader_log)) {
+            good = false;
+            continue;
+        }
+        glUseProgram(p.id());
+        glUniform1i(p.uniform("u_tex"), 0);
+        ui_xforms[mode] = p.uniform("u_xform");
     }
     good = post.init(src, opt.gles, shader_log) && good;
     // Build the common variants now rather than in the middle of a run.
@@ -344,7 +348,7 @@ void GlRenderer::Impl::sync_font() {
 
 void GlRenderer::Impl::draw_ui(const RenderFrame& f) {
     ui.build(f.ui, font && font->loaded() ? font.get() : nullptr);
-    if (ui.batches.empty() || !ui_prog.id()) return;
+    if (ui.batches.empty()) return;
     sync_font();
 
     const std::size_t bytes = ui.vertices.size() * sizeof(UiVertex);
@@ -355,24 +359,26 @@ void GlRenderer::Impl::draw_ui(const RenderFrame& f) {
 
     st.depth(false, false);
     st.cull(false);
-    st.use_program(ui_prog.id());
     glm::vec2 d = f.design_size;
     if (d.x <= 0 || d.y <= 0) d = design_view_size(w, h);
     const float s = std::min(float(w) / d.x, float(h) / d.y);
     const float ox = (float(w) - d.x * s) * 0.5f, oy = (float(h) - d.y * s) * 0.5f;
-    glUniform4f(ui_xform, 2.f * s / float(w), -2.f * s / float(h), 2.f * ox / float(w) - 1.f,
-                1.f - 2.f * oy / float(h));
+    const float xform[4] = {2.f * s / float(w), -2.f * s / float(h), 2.f * ox / float(w) - 1.f,
+                            1.f - 2.f * oy / float(h)};
+    bool xform_set[kUiModes] = {};
     st.bind_vao(ui_vao);
-    bool bound_any = false;
     for (const UiBatch& b : ui.batches) {
+        const int mode = int(b.mode);
+        if (mode < 0 || mode >= kUiModes || !ui_progs[mode].id()) continue;
+        st.use_program(ui_progs[mode].id());
+        if (!xform_set[mode]) {
+            glUniform4f(ui_xforms[mode], xform[0], xform[1], xform[2], xform[3]);
+            xform_set[mode] = true;
+        }
         GLuint tex = 0;
         if (b.source == UiBatch::Source::Image) tex = texture_for(b.texture);
         else if (b.source == UiBatch::Source::Font) tex = font_tex;
-        else if (!bound_any) tex = white_tex;
-        if (tex) {
-            st.bind_texture(0, tex);
-            bound_any = true;
-        }
+        if (tex) st.bind_texture(0, tex);
         st.blend(to_blend(b.blend));
         const std::uintptr_t base = std::uintptr_t(b.first_quad) * 4 * sizeof(UiVertex);
         auto at = [&](std::size_t off) { return reinterpret_cast<const void*>(base + off); };
@@ -382,7 +388,6 @@ void GlRenderer::Impl::draw_ui(const RenderFrame& f) {
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(UiVertex, color)));
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(UiVertex, color2)));
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(UiVertex, shape)));
-        glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(UiVertex, mode)));
         glDrawElements(GL_TRIANGLES, GLsizei(b.quads * 6), GL_UNSIGNED_SHORT, nullptr);
         ++stats.draw_calls;
         stats.triangles += int(b.quads * 2);

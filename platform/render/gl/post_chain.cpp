@@ -25,6 +25,8 @@ bool PostChain::init(ShaderSource& src, bool gles, std::string& log) {
     glUseProgram(composite_.id());
     glUniform1i(composite_.uniform("u_scene"), 0);
     glUniform1i(composite_.uniform("u_bloom"), 1);
+    glUniform1i(composite_.uniform("u_bloom_detail"), 2);
+    comp_weights_ = composite_.uniform("u_bloom_weights");
     comp_glow_ = composite_.uniform("u_glow_intensity");
     comp_sat_ = composite_.uniform("u_saturation");
     glUseProgram(0);
@@ -98,7 +100,8 @@ bool PostChain::ensure(GlState& st, int w, int h, std::string& log) {
         lh = std::max(1, lh / 2);
         if (levels_ > 0 && (lw < 8 || lh < 8)) break;
         ok = make_target(down_levels_[levels_], lw, lh) && ok;
-        if (levels_ > 0) ok = make_target(up_levels_[levels_ - 1], down_levels_[levels_ - 1].w,
+        // No first level going up: the composite takes that step.
+        if (levels_ > 1) ok = make_target(up_levels_[levels_ - 1], down_levels_[levels_ - 1].w,
                                           down_levels_[levels_ - 1].h) && ok;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -122,6 +125,13 @@ void PostChain::discard_depth(bool can_invalidate) {
     glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
 }
 
+// Level i going up keeps a running average of every level below it: the
+// coarser blur weighs as many levels as it has merged.
+float PostChain::merged_weight(int i) const {
+    const float merged = float(levels_ - 1 - i);
+    return merged / (merged + 1.f);
+}
+
 void PostChain::finish(GlState& st, bool glow, float glow_intensity, float saturation, GLuint empty_vao) {
     st.blend(Blend::Off);
     st.depth(false, false);
@@ -143,28 +153,35 @@ void PostChain::finish(GlState& st, bool glow, float glow_intensity, float satur
             sw = t.w;
             sh = t.h;
         }
+        // Up to the second level here; the composite takes the last step.
         st.use_program(up_.id());
-        for (int i = levels_ - 2; i >= 0; --i) {
+        for (int i = levels_ - 2; i >= 1; --i) {
             const Target& t = up_levels_[i];
             glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
             glViewport(0, 0, t.w, t.h);
             st.bind_texture(0, src);
             st.bind_texture(1, down_levels_[i].tex);
             glUniform2f(up_texel_, 1.f / sw, 1.f / sh);
-            const float merged = float(levels_ - 1 - i);
-            glUniform2f(up_weights_, merged / (merged + 1.f), 1.f / (merged + 1.f));
+            glUniform2f(up_weights_, merged_weight(i), 1.f - merged_weight(i));
             glDrawArrays(GL_TRIANGLES, 0, 3);
             src = t.tex;
             sw = t.w;
             sh = t.h;
         }
         st.bind_texture(1, src);
+        st.bind_texture(2, down_levels_[0].tex);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w_, h_);
     st.use_program(composite_.id());
     st.bind_texture(0, scene_color_);
-    if (!bloom) st.bind_texture(1, scene_color_);
+    if (!bloom) {
+        st.bind_texture(1, scene_color_);
+        st.bind_texture(2, scene_color_);
+    }
+    // With one level the coarse input is that level itself.
+    const float coarse = bloom && levels_ > 1 ? merged_weight(0) : 0.f;
+    glUniform2f(comp_weights_, coarse, 1.f - coarse);
     glUniform1f(comp_glow_, bloom ? glow_intensity : 0.f);
     glUniform1f(comp_sat_, saturation);
     glDrawArrays(GL_TRIANGLES, 0, 3);

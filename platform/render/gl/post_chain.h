@@ -42,9 +42,10 @@ private:
     static bool make_target(Target& t, int w, int h);
     static void release(Target& t);
     void release_all();
+    float merged_weight(int level) const;
 
     Program down_, up_, composite_;
-    GLint down_texel_ = -1, up_texel_ = -1, up_weights_ = -1, comp_glow_ = -1, comp_sat_ = -1;
+    GLint down_texel_ = -1, up_texel_ = -1, up_weights_ = -1, comp_glow_ = -1, comp_sat_ = -1, comp_weights_ = -1;
     GLuint scene_fbo_ = 0, scene_color_ = 0, scene_glow_ = 0, scene_depth_ = 0;
     Target down_levels_[kMaxLevels], up_levels_[kMaxLevels];
     int levels_ = 0;

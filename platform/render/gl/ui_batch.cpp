@@ -13,22 +13,28 @@ std::uint32_t pack_color(const Color& c) {
 void UiBatcher::quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1, std::uint32_t c, std::uint32_t c2,
                      glm::vec4 shape, UiMode mode, UiBatch::Source src, const Texture* tex, BlendMode blend) {
     UiBatch* b = batches.empty() ? nullptr : &batches.back();
-    const bool fits = b && b->blend == blend && b->quads < kMaxBatchQuads &&
-                      (src == UiBatch::Source::None || b->source == UiBatch::Source::None ||
-                       (b->source == src && b->texture == tex));
+    const bool fits = b && b->mode == mode && b->blend == blend && b->source == src && b->texture == tex &&
+                      b->quads < kMaxBatchQuads;
     if (!fits) {
-        batches.push_back({src, tex, blend, quads(), 0});
+        batches.push_back({mode, src, tex, blend, quads(), 0});
         b = &batches.back();
-    } else if (b->source == UiBatch::Source::None && src != UiBatch::Source::None) {
-        b->source = src;
-        b->texture = tex;
     }
     ++b->quads;
-    const float m = float(mode);
-    vertices.push_back({{p0.x, p0.y}, {uv0.x, uv0.y}, c, c2, shape, m});
-    vertices.push_back({{p1.x, p0.y}, {uv1.x, uv0.y}, c, c2, shape, m});
-    vertices.push_back({{p0.x, p1.y}, {uv0.x, uv1.y}, c, c2, shape, m});
-    vertices.push_back({{p1.x, p1.y}, {uv1.x, uv1.y}, c, c2, shape, m});
+    vertices.push_back({{p0.x, p0.y}, {uv0.x, uv0.y}, c, c2, shape});
+    vertices.push_back({{p1.x, p0.y}, {uv1.x, uv0.y}, c, c2, shape});
+    vertices.push_back({{p0.x, p1.y}, {uv0.x, uv1.y}, c, c2, shape});
+    vertices.push_back({{p1.x, p1.y}, {uv1.x, uv1.y}, c, c2, shape});
+}
+
+// Nothing of the item reaches the screen: a clear fill (a fade at its start)
+// would still be shaded over its whole area.
+static bool invisible(const UiItem& it) {
+    if (it.color.a > 0) return false;
+    switch (it.kind) {
+        case UiItem::Kind::Panel:
+            return (it.border_width <= 0 || it.border_color.a <= 0) && (it.shadow_size <= 0 || it.shadow_color.a <= 0);
+        default: return true;  // the item colour scales a text's runs and outline too
+    }
 }
 
 void UiBatcher::build(const std::vector<UiItem>& items, const Font* font) {
@@ -36,6 +42,7 @@ void UiBatcher::build(const std::vector<UiItem>& items, const Font* font) {
     batches.clear();
     using Src = UiBatch::Source;
     for (const UiItem& it : items) {
+        if (invisible(it)) continue;
         const glm::vec2 p0 = it.pos, p1 = it.pos + it.size;
         const std::uint32_t col = pack_color(it.color);
         switch (it.kind) {

@@ -1,6 +1,6 @@
 #pragma once
-// Turns the frame's 2D items into quads for the one UI shader and groups
-// consecutive quads that share a texture and blend mode into batches. Pure
+// Turns the frame's 2D items into quads for the UI shaders and groups
+// consecutive quads that share a mode, a texture and a blend into batches. Pure
 // CPU, shared by the GL renderer and the headless one.
 #include <cstdint>
 #include <vector>
@@ -18,11 +18,12 @@ struct UiVertex {
     std::uint32_t color;   // RGBA8, r in the lowest byte
     std::uint32_t color2;
     glm::vec4 shape;
-    float mode;
 };
 
+// Consecutive quads of one mode, texture and blend: one draw call.
 struct UiBatch {
     enum class Source : std::uint8_t { None, Image, Font };
+    UiMode mode = UiMode::Flat;
     Source source = Source::None;
     const Texture* texture = nullptr;  // Image
     BlendMode blend = BlendMode::Mix;

@@ -1,0 +1,144 @@
+// Each graphics preset keeps its look: moments of a run are rendered on both
+// GL paths and compared, in blocks of 20 x 20 pixels, with pictures of the
+// same moments kept in tests/screens/looks/ (made by the renderer before its
+// faster passes). The same objects in the same colours, within a small
+// tolerance; a failing picture is kept beside the test.
+//
+// After a deliberate change of the looks, render the moments again and keep
+// them as the new pictures:
+//   CATRUN_UPDATE_LOOKS=1 build-test/tests/screen_tests --gtest_filter='*PresetLooks*GL33*'
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "game/options.h"
+#include "game/script_runner.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/image.h"
+#include "platform/render/resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBlock = 20;  // pixels of a 1280 x 720 shot per compared block
+
+// The run under the X-ray sweep, the run after it, and a run with the sonar
+// prosthesis and the score boost's shield.
+const char* kScripts[] = {
+    "wait 3.5\nset G.first_play false\npress Menu/play\nwait 1.0\nshot OUT/sweep.png\nwait 3.5\nshot OUT/run.png\n",
+    "frames 1\nset G.first_play false\nset G.EchoBuy true\nset G.EchoActive true\nset G.EchoLVL 3\n"
+    "set G.scoreboost 7354\npress Menu/play\npress HUD/Scoreboost\nwait 2.5\nshot OUT/echo.png\n",
+};
+const char* kShots[] = {"sweep", "run", "echo"};
+
+struct Blocks {
+    int w = 0, h = 0;
+    std::vector<float> rgb;  // mean colour of each block, 0..1
+};
+
+Blocks blocks_of(const plat::Texture& t) {
+    Blocks b;
+    b.w = t.width / kBlock;
+    b.h = t.height / kBlock;
+    b.rgb.assign(std::size_t(b.w) * b.h * 3, 0.f);
+    for (int y = 0; y < b.h * kBlock; ++y)
+        for (int x = 0; x < b.w * kBlock; ++x)
+            for (int c = 0; c < 3; ++c)
+                b.rgb[(std::size_t(y / kBlock) * b.w + x / kBlock) * 3 + c] +=
+                    t.rgba[(std::size_t(y) * t.width + x) * 4 + c] / (255.f * kBlock * kBlock);
+    return b;
+}
+
+// Blocks as a small picture, one pixel each.
+bool save_blocks(const Blocks& b, const std::string& path) {
+    std::vector<unsigned char> px(std::size_t(b.w) * b.h * 4, 255);
+    for (std::size_t i = 0; i < std::size_t(b.w) * b.h; ++i)
+        for (int c = 0; c < 3; ++c) px[i * 4 + c] = static_cast<unsigned char>(std::lround(b.rgb[i * 3 + c] * 255));
+    return plat::save_png(path, px, b.w, b.h);
+}
+
+struct Param {
+    bool gles;
+    const char* name;
+};
+
+class PresetLooks : public ::testing::TestWithParam<Param> {};
+
+TEST_P(PresetLooks, EachPresetShowsTheSameObjectsInTheSameColours) {
+    const bool update = std::getenv("CATRUN_UPDATE_LOOKS") != nullptr;
+    const fs::path refs = fs::path(CATRUN_SOURCE_DIR) / "tests/screens/looks";
+    const fs::path work = fs::temp_directory_path() / ("catrun-looks-" + std::to_string(std::random_device{}()));
+    for (const char* preset : {"high", "medium", "low"}) {
+        SCOPED_TRACE(preset);
+        const fs::path out = work / preset;
+        fs::create_directories(out);
+        for (const char* text : kScripts) {
+            const fs::path data = out / "data";
+            fs::remove_all(data);
+            fs::create_directories(data);
+            std::ofstream(data / "cat_released.json")
+                << "{\"/root/G\":{\"first_play\":false,\"quality\":\"" << preset << "\"}}";
+            std::string script = text;
+            for (std::size_t at; (at = script.find("OUT")) != std::string::npos;) script.replace(at, 3, out.string());
+            std::ofstream(out / "looks.cat") << script;
+            game::CliOptions cli;
+            cli.script = (out / "looks.cat").string();
+            cli.user_data = data.string();
+            cli.seed = 5;
+            cli.lang = "en";
+            cli.gles = GetParam().gles;
+            std::ostringstream log;
+            ASSERT_EQ(game::run_script_file(cli, log, log), 0) << log.str();
+        }
+        for (const char* shot : kShots) {
+            SCOPED_TRACE(shot);
+            plat::Texture now;
+            ASSERT_TRUE(plat::load_image_file((out / (std::string(shot) + ".png")).string(), now));
+            const Blocks b = blocks_of(now);
+            const fs::path ref_file = refs / (std::string(preset) + "_" + shot + ".png");
+            if (update) {
+                ASSERT_TRUE(save_blocks(b, ref_file.string()));
+                continue;
+            }
+            plat::Texture ref_px;
+            ASSERT_TRUE(plat::load_image_file(ref_file.string(), ref_px)) << ref_file;
+            ASSERT_EQ(ref_px.width, b.w);
+            ASSERT_EQ(ref_px.height, b.h);
+            // Off by more than a few levels in some blocks is an edge that
+            // moved by a pixel; off in many, or by much, is another look.
+            double sum = 0, worst = 0;
+            int off = 0;
+            const std::size_t n = std::size_t(b.w) * b.h;
+            for (std::size_t i = 0; i < n; ++i) {
+                double d = 0;
+                for (int c = 0; c < 3; ++c) d = std::max(d, double(std::fabs(b.rgb[i * 3 + c] - ref_px.rgba[i * 4 + c] / 255.f)));
+                sum += d;
+                worst = std::max(worst, d);
+                off += d > 0.06;
+            }
+            const double mean = sum / double(n);
+            EXPECT_LT(mean, 0.012) << "mean block difference";
+            EXPECT_LT(double(off) / double(n), 0.03) << "share of blocks off by more than 0.06";
+            EXPECT_LT(worst, 0.25) << "largest block difference";
+            if (::testing::Test::HasFailure())
+                fs::copy_file(out / (std::string(shot) + ".png"),
+                              std::string(GetParam().name) + "_" + preset + "_" + shot + ".png",
+                              fs::copy_options::overwrite_existing);
+            std::printf("[   INFO   ] %s %s %s: mean %.4f, worst %.3f, %d blocks off\n", GetParam().name, preset,
+                        shot, mean, worst, off);
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(work, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, PresetLooks, ::testing::Values(Param{false, "GL33"}, Param{true, "GLES3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
