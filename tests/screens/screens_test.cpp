@@ -11,10 +11,13 @@
 #include "game/frame_target.h"
 #include "game/game.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/scene/area.h"
 #include "platform/scene/controls.h"
 #include "platform/scene/node3d.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_tree.h"
+#include "platform/services/ads_simulated.h"
+#include "platform/services/random.h"
 #include "scripts/global.h"
 #include "shot.h"
 
@@ -23,6 +26,7 @@ namespace {
 struct Param {
     bool gles;
     const char* name;
+    const char* lang = "en";
 };
 
 class Screens : public ::testing::TestWithParam<Param> {
@@ -41,7 +45,7 @@ protected:
         game::GameOptions o;
         o.user_data = dir.string();
         o.seed = 3;
-        o.lang = "en";
+        o.lang = GetParam().lang;
         game = std::make_unique<game::Game>(o);
         target = std::make_unique<game::FrameTarget>();
         game::FrameTarget::Config c;
@@ -373,6 +377,130 @@ TEST_P(Screens, AnEarlyReturnFromThePastWorldFindsTheTunnel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, Screens, ::testing::Values(Param{false, "gl33"}, Param{true, "gles3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The box market's stand and its loot window, in both languages.
+class MarketScreens : public Screens {
+protected:
+    void open_market(double coins) {
+        seconds(1);
+        game->G().coins = game::kCountOffset + coins;
+        press("Menu/shop");
+        seconds(1.5);
+    }
+    void touch_lot(const std::string& lot) {
+        auto* area = dynamic_cast<plat::Area*>(game->main()->get_node("Shop/box_market/" + lot));
+        ASSERT_NE(area, nullptr);
+        auto at = game->tree().screen_point(dynamic_cast<plat::Node3D*>(area->find_child("shape"))->world_position());
+        ASSERT_TRUE(at.has_value());
+        ASSERT_EQ(game->tree().pick_area(*at), area);
+        area->emit("input_event", {true});
+        area->emit("input_event", {false});
+        game->frame(1.0 / 60);
+    }
+    void buy(const std::string& lot, std::vector<int> draws) {
+        touch_lot(lot);
+        game->random().queue(std::move(draws));
+        game->main()->get_node("Shop/box_market/buy")->emit("input_event", {false});
+        seconds(0.3);
+    }
+    plat::Rect rect(const std::string& path) {
+        auto* c = dynamic_cast<plat::Control*>(game->main()->get_node(path));
+        EXPECT_NE(c, nullptr) << path;
+        return c ? c->global_rect() : plat::Rect{};
+    }
+    // A slot shows its icon's colour and its lit text.
+    void expect_slot_drawn(const Shot& s, int n) {
+        const plat::Rect r = rect("Shop/loot" + std::to_string(n));
+        const int x0 = int(r.pos.x), y0 = int(r.pos.y), x1 = int(r.pos.x + r.size.x), y1 = int(r.pos.y + r.size.y);
+        EXPECT_GT(s.bright_share(x0 + 20, y0 + 150, x1 - 20, y1 - 20, 170), 0.03) << "slot " << n << " text";
+        const glm::vec3 icon = s.mean(x0 + 61, y0 + 22, x0 + 189, y0 + 150);
+        EXPECT_GT(icon.r + icon.g + icon.b, 0.35f) << "slot " << n << " icon";
+    }
+    void expect_slot_empty(const Shot& s, int n) {
+        const plat::Rect r = rect("Shop/loot" + std::to_string(n));
+        EXPECT_LT(s.bright_share(int(r.pos.x) + 20, int(r.pos.y) + 150, int(r.pos.x + r.size.x) - 20,
+                                 int(r.pos.y + r.size.y) - 20, 170), 0.01) << "slot " << n;
+    }
+    void expect_heading_and_take(const Shot& s) {
+        EXPECT_GT(s.bright_share(400, 70, 880, 150, 200), 0.04) << "heading";
+        const plat::Rect t = rect("Shop/just_take");
+        EXPECT_GT(s.bright_share(int(t.pos.x) + 20, int(t.pos.y) + 20, int(t.pos.x + t.size.x) - 20,
+                                 int(t.pos.y + t.size.y) - 20, 200), 0.03) << "take button";
+    }
+    std::string shot_name(const char* what) { return std::string(what) + "_" + GetParam().lang; }
+};
+
+TEST_P(MarketScreens, StandShowsTheSelectedLotAndItsGreenOrRedPrice) {
+    open_market(499);
+    touch_lot("gold");
+    seconds(0.2);
+    Shot red = shoot(shot_name("market_stand_red"));
+    touch_lot("plastic");
+    seconds(0.2);
+    Shot green = shoot(shot_name("market_stand"));
+    // The price board above the stand (inside its neon frame): red digits,
+    // then green ones.
+    const glm::vec3 r = red.mean(720, 228, 860, 282), g = green.mean(720, 228, 860, 282);
+    EXPECT_GT(r.r, g.r + 0.05f);
+    EXPECT_GT(g.g, r.g + 0.05f);
+    EXPECT_GT(r.r, r.b + 0.05f);
+    // The stand itself: the lit edge of its table and the boxes on it.
+    EXPECT_GT(green.bright_share(560, 320, 1080, 430, 150), 0.05);
+    keep_if_failed();
+}
+
+TEST_P(MarketScreens, LootWindowShowsOneTwoAndThreeItemsAndTheEmptyBox) {
+    struct Case {
+        const char* name;
+        std::vector<int> draws;
+        std::vector<int> filled;
+    };
+    const Case cases[] = {
+        {"market_loot_one", {40, 15, 3}, {2}},
+        {"market_loot_two", {20, 27, 1, 5, 30, 2}, {1, 3}},
+        {"market_loot_three", {9, 10, 28, 2, 9, 34, 2}, {1, 2, 3}},
+        {"market_loot_empty", {150}, {}},
+    };
+    open_market(5000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buy("random", c.draws);
+        Shot s = shoot(shot_name(c.name));
+        expect_heading_and_take(s);
+        for (int n = 1; n <= 3; ++n) {
+            if (std::find(c.filled.begin(), c.filled.end(), n) != c.filled.end()) expect_slot_drawn(s, n);
+            else expect_slot_empty(s, n);
+        }
+        // The stand behind is dimmed by the window.
+        EXPECT_LT(s.bright_share(0, 600, 160, 720, 150), 0.02);
+        keep_if_failed();
+        press("Shop/just_take");
+        game->G().coins = game::kCountOffset + 5000;
+        game->main()->get_node("Shop/box_market/random")->set("lot", 3.0);
+    }
+}
+
+TEST_P(MarketScreens, DoubleTakeErrorTurnsTheButtonRed) {
+    game->simulated_ads()->set_mode(plat::SimulatedAdService::Mode::None);
+    open_market(1000);
+    buy("random", {9, 10, 28, 2, 9, 34, 2});
+    press("Shop/loot2/Loot2Button");
+    press("Shop/x2_take");
+    Shot s = shoot(shot_name("market_loot_error"));
+    const plat::Rect b = rect("Shop/x2_take");
+    // The border's red ring around the button.
+    const glm::vec3 edge = s.mean(int(b.pos.x), int(b.pos.y) - 1, int(b.pos.x + b.size.x), int(b.pos.y) + 3);
+    EXPECT_GT(edge.r, edge.g + 0.2f);
+    EXPECT_GT(s.bright_share(int(b.pos.x) + 20, int(b.pos.y) + 20, int(b.pos.x + b.size.x) - 20,
+                             int(b.pos.y + b.size.y) - 20, 200), 0.02) << "Error";
+    expect_slot_drawn(s, 2);
+    keep_if_failed();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPathsBothLanguages, MarketScreens,
+                         ::testing::Values(Param{false, "gl33_en", "en"}, Param{true, "gles3_en", "en"},
+                                           Param{false, "gl33_ru", "ru"}, Param{true, "gles3_ru", "ru"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
