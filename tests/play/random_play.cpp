@@ -303,10 +303,11 @@ void RandomPlayer::sequence() {
 }
 
 // What the tutorial's lessons ask for, one after the other: a mode
-// button, a step each way, a jump, a tap to go on.
+// button, steps each way, a jump, a tap to go on.
 void RandomPlayer::lesson_moves() {
     tap_any_control();
-    for (const char* k : {"Right", "Left", "Up"}) {
+    // Two steps each way: a step taken the other way first must be undone.
+    for (const char* k : {"Right", "Right", "Left", "Left", "Up"}) {
         key(k);
         frames(20);
     }
