@@ -22,11 +22,15 @@ constexpr const char* kFile = "cat_released.json";
 
 std::string wrap(const std::string& inner) { return R"({"/root/G":)" + inner + "}\n"; }
 
-// Every entry of a folder but the given one.
+// The entries of a folder that belong to the save `but` (kept-aside copies,
+// temporary files), other than the save itself; other files of the game
+// may share the folder.
 std::vector<std::string> others(const fs::path& dir, const std::string& but = kFile) {
     std::vector<std::string> out;
-    for (auto& e : fs::directory_iterator(dir))
-        if (e.path().filename() != but) out.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name != but && name.rfind(but, 0) == 0) out.push_back(name);
+    }
     return out;
 }
 
