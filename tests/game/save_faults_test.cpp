@@ -26,6 +26,7 @@ std::string wrap(const std::string& inner) { return R"({"/root/G":)" + inner + "
 // temporary files), other than the save itself; other files of the game
 // may share the folder.
 std::vector<std::string> others(const fs::path& dir, const std::string& but = kFile) {
+    plat::Storage::flush_all();  // no write still in flight, with its temporary file
     std::vector<std::string> out;
     for (auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
