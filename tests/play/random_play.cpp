@@ -307,9 +307,10 @@ void RandomPlayer::sequence() {
 void RandomPlayer::lesson_moves() {
     tap_any_control();
     // Two steps each way: a step taken the other way first must be undone.
+    // A step is taken only once the one before has ended (up to a second).
     for (const char* k : {"Right", "Right", "Left", "Left", "Up"}) {
         key(k);
-        frames(20);
+        frames(70);
     }
     tap({640, 400});
 }
