@@ -1,6 +1,6 @@
 // Costs of the game against its budgets: a physics step plus a frame of a
-// busy run, headless simulation speed, start to the first menu frame, one
-// save, and what a frame of a run asks of the GPU.
+// busy run, headless simulation speed, one save, and what a frame of a run
+// asks of the GPU (start-up and frame costs: frame_cost_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -67,17 +67,6 @@ void BM_HeadlessSimulatedSecond(benchmark::State& state) {
     state.counters["sim_s_per_wall_s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_HeadlessSimulatedSecond)->Unit(benchmark::kMillisecond);
-
-void BM_StartToFirstMenuFrame(benchmark::State& state) {
-    for (auto _ : state) {
-        auto g = booted("start");
-        g->frame(1.0 / 60);
-        plat::RenderFrame f;
-        g->collect(f);
-        benchmark::DoNotOptimize(f.ui.size());
-    }
-}
-BENCHMARK(BM_StartToFirstMenuFrame)->Unit(benchmark::kMillisecond);
 
 void BM_SaveGameState(benchmark::State& state) {
     auto g = booted("save");

@@ -115,6 +115,8 @@ bool Game::boot(std::string* error) {
     gn->start();
     sn->start();
     mn->start();
+    // As the settings' buttons do: applied, stored and saved.
+    if (!opts_.quality.empty()) mn->call(opts_.quality + "_quality");
     return true;
 }
 

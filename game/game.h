@@ -35,6 +35,7 @@ struct GameOptions {
     std::string data_dir = CATRUN_SOURCE_DIR;   // scenes/, translations/, shaders/, materials/
     std::string asset_dir = CATRUN_ASSET_DIR;   // generated sprites/, textures/, sounds/, fonts/
     std::string ads = "simulated";    // "simulated" or "none"
+    std::string quality;              // a preset to pick at start ("high", "medium", "low"); empty: the saved one
     bool audio_device = false;        // open a real sound device
     bool open_urls = false;           // open web addresses with the system; else only record them
     glm::vec2 view_size{1280, 720};   // design pixels of the view, known before anything starts

@@ -86,6 +86,13 @@ bool parse_options(const std::vector<std::string>& args, CliOptions& out, std::s
                 return false;
             }
             out.lang = v;
+        } else if (a == "--quality") {
+            if (!value(v)) return false;
+            if (v != "high" && v != "medium" && v != "low") {
+                error = "--quality: '" + v + "' is not high, medium or low";
+                return false;
+            }
+            out.quality = v;
         } else if (a == "--ads") {
             if (!value(v)) return false;
             if (v != "simulated" && v != "none") {
@@ -132,6 +139,7 @@ std::string usage_text() {
            "  --lang en|ru        language\n"
            "  --stats             print frame, timing and renderer statistics at exit\n"
            "  --ads simulated|none  ad service (default simulated)\n"
+           "  --quality high|medium|low  start with this graphics preset, as if picked in the settings\n"
            "  --help              this text\n";
 }
 
@@ -142,6 +150,7 @@ GameOptions game_options(const CliOptions& cli) {
     o.seed = cli.seed;
     o.lang = cli.lang;
     o.ads = cli.ads;
+    o.quality = cli.quality;
     o.audio_device = !cli.headless && cli.script.empty();
     o.open_urls = !cli.headless && cli.script.empty();
     if (!cli.data_dir.empty()) o.data_dir = cli.data_dir;

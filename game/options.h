@@ -21,6 +21,7 @@ struct CliOptions {
     std::optional<std::uint64_t> seed;
     std::string lang;
     std::string ads = "simulated";
+    std::string quality;  // empty: the saved graphics preset
     // Not on the command line: tests point these at a scene folder of their own.
     std::string data_dir, asset_dir;  // empty: the built-in folders
 };

@@ -279,7 +279,7 @@ TEST(Options, ParsesEveryOption) {
     std::string err;
     ASSERT_TRUE(game::parse_options({"--headless", "--user-data", "/tmp/u", "--seed", "18446744073709551615", "--script",
                                      "a.cat", "--size", "1920x1080", "--gles", "--lang", "ru", "--stats", "--ads",
-                                     "none"},
+                                     "none", "--quality", "low"},
                                     o, err))
         << err;
     EXPECT_TRUE(o.headless);
@@ -293,6 +293,7 @@ TEST(Options, ParsesEveryOption) {
     EXPECT_EQ(o.lang, "ru");
     EXPECT_TRUE(o.stats);
     EXPECT_EQ(o.ads, "none");
+    EXPECT_EQ(o.quality, "low");
 
     const game::GameOptions g = game::game_options(o);
     EXPECT_TRUE(g.headless);
@@ -300,6 +301,7 @@ TEST(Options, ParsesEveryOption) {
     EXPECT_EQ(g.seed, o.seed);
     EXPECT_EQ(g.lang, "ru");
     EXPECT_EQ(g.ads, "none");
+    EXPECT_EQ(g.quality, "low");
     EXPECT_FALSE(g.audio_device) << "scripts never open a sound device";
 }
 
@@ -324,7 +326,7 @@ TEST(Options, RejectsMalformedCommandLines) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"play"}, {"--seed"}, {"--seed", "abc"}, {"--seed", "-1"}, {"--seed", "12x"},
         {"--size", "1280"}, {"--size", "1280x"}, {"--size", "x720"}, {"--size", "0x720"}, {"--size", "-5x5"},
-        {"--size", "1280x720x3"}, {"--size", "99999x10"}, {"--lang", "de"}, {"--lang"}, {"--ads", "maybe"},
+        {"--size", "1280x720x3"}, {"--size", "99999x10"}, {"--lang", "de"}, {"--lang"}, {"--ads", "maybe"}, {"--quality", "ultra"}, {"--quality"},
         {"--user-data"}, {"--user-data", ""}, {"--script"}, {"--headless", "--script"}};
     for (const auto& args : bad) {
         game::CliOptions o;

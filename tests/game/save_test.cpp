@@ -159,11 +159,12 @@ std::vector<std::string> names_in(const std::string& dir) {
     return out;
 }
 
-std::unique_ptr<game::Game> boot_in(const std::string& dir) {
+std::unique_ptr<game::Game> boot_in(const std::string& dir, const std::string& quality = {}) {
     game::GameOptions o;
     o.headless = true;
     o.user_data = dir;
     o.seed = 1;
+    o.quality = quality;
     auto g = std::make_unique<game::Game>(o);
     std::string err;
     if (!g->boot(&err)) {
@@ -385,6 +386,18 @@ TEST(SaveFile, SavedSettingsTakeEffectAtStart) {
         EXPECT_EQ(saved["Ssound"], c.sound);
         EXPECT_EQ(saved["coins"], 7400);
     }
+}
+
+// `--quality` picks a preset at start over the saved one, as the settings would.
+TEST(SaveFile, AQualityGivenAtStartIsAppliedAndSaved) {
+    TempDir d;
+    write_file(d.file(), wrap(R"({"quality":"high","coins":7400})"));
+    auto g = boot_in(d.path, "low");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->G().quality, "low");
+    EXPECT_FALSE(g->main()->get_node("Sonar")->visible);
+    EXPECT_TRUE(g->tree().resources().material("bochka")->vertex_lighting);
+    EXPECT_EQ(saved_values(d)["quality"], "low");
 }
 
 // A text that is not valid UTF-8 (set by a script, say) must still leave a

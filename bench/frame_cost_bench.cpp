@@ -1,0 +1,197 @@
+// What a frame costs beyond the simulation: headless speed with every frame
+// collected for drawing, collection against simulation, a segment spawn
+// against a normal frame, start to the first menu frame (font and atlas
+// included; run under `taskset -c 0` for one CPU), and the CPU of a rendered
+// frame by graphics preset. Times differ from machine to machine: the rows
+// that carry across are the ratios measured side by side in one run.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "game/ad_overlay.h"
+#include "game/frame_target.h"
+#include "game/game.h"
+#include "platform/app/sdl_app.h"
+#include "platform/render/null_renderer.h"
+#include "platform/scene/scene_tree.h"
+#include "scripts/global.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t0) { return std::chrono::duration<double, std::micro>(Clock::now() - t0).count(); }
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+std::string temp_dir(const char* tag) {
+    auto d = std::filesystem::temp_directory_path() / (std::string("catrun-bench-") + tag);
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    return d.string();
+}
+
+game::GameOptions options(const char* tag) {
+    game::GameOptions o;
+    o.headless = true;
+    o.user_data = temp_dir(tag);
+    o.seed = 11;
+    return o;
+}
+
+std::unique_ptr<game::Game> booted(const char* tag) {
+    auto g = std::make_unique<game::Game>(options(tag));
+    g->boot();
+    return g;
+}
+
+// Past the tutorial into a run, collisions off so it lasts.
+void start_run(game::Game& g) {
+    g.frame(1.0 / 60);
+    g.G().first_play = false;
+    g.G().collidecat = false;
+    g.main()->get_node("Menu")->call("_play_pressed");
+}
+
+void step(game::Game& g) {
+    g.G().collidecat = false;
+    g.frame(1.0 / 60);
+}
+
+// A run at full speed with the chain of segments built up.
+std::unique_ptr<game::Game> busy_run(const char* tag) {
+    auto g = booted(tag);
+    start_run(*g);
+    g->G().speed = g->G().speedMax = 800;
+    for (int i = 0; i < 60 * 20; ++i) step(*g);
+    return g;
+}
+
+// As `catrun --headless --stats` runs: every frame is also collected and
+// counted by the headless renderer.
+void BM_HeadlessSimulatedSecondDrawn(benchmark::State& state) {
+    auto g = busy_run("simdrawn");
+    plat::NullRenderer r;
+    r.resize(1280, 720);
+    game::AdOverlay overlay(g->simulated_ads());
+    for (auto _ : state)
+        for (int i = 0; i < 60; ++i) {
+            step(*g);
+            game::draw_frame(*g, overlay, r);
+        }
+    state.counters["sim_s_per_wall_s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_HeadlessSimulatedSecondDrawn)->Unit(benchmark::kMillisecond);
+
+// Collecting a frame for drawing against simulating it, side by side.
+void BM_CollectAgainstSimulation(benchmark::State& state) {
+    auto g = busy_run("collect");
+    plat::RenderFrame f;
+    std::vector<double> sim, collect;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        step(*g);
+        sim.push_back(since(t0));
+        t0 = Clock::now();
+        g->collect(f);
+        collect.push_back(since(t0));
+        benchmark::DoNotOptimize(f.items.size());
+    }
+    state.counters["simulate_us"] = median(sim);
+    state.counters["collect_us"] = median(collect);
+    state.counters["collect_per_simulate"] = median(collect) / std::max(median(sim), 1e-9);
+}
+BENCHMARK(BM_CollectAgainstSimulation)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// The frames that spawn a segment against the frames that do not.
+void BM_SegmentSpawnFrame(benchmark::State& state) {
+    auto g = busy_run("spawn");
+    plat::Node* loc = g->main()->get_node("loc");
+    std::vector<double> spawn, normal;
+    for (auto _ : state) {
+        const std::size_t before = loc ? loc->children().size() : 0;
+        auto t0 = Clock::now();
+        step(*g);
+        const double us = since(t0);
+        (loc && loc->children().size() > before ? spawn : normal).push_back(us);
+    }
+    state.counters["spawns"] = double(spawn.size());
+    state.counters["spawn_frame_us"] = median(spawn);
+    state.counters["normal_frame_us"] = median(normal);
+    state.counters["spawn_per_normal"] = median(spawn) / std::max(median(normal), 1e-9);
+}
+BENCHMARK(BM_SegmentSpawnFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+// As catrun starts headless: the font with its atlas, the game, one frame
+// collected. Run under `taskset -c 0` for the one-CPU figure.
+void BM_StartToFirstMenuFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        game::FrameTarget target;
+        game::FrameTarget::Config c;
+        c.headless = true;
+        c.asset_dir = CATRUN_ASSET_DIR;
+        std::string error;
+        target.open(c, error);
+        auto g = game::boot_game(target, options("start"), std::cerr);
+        g->frame(1.0 / 60);
+        game::AdOverlay overlay(g->simulated_ads());
+        game::draw_frame(*g, overlay, target.renderer());
+        benchmark::DoNotOptimize(target.renderer().stats().frames);
+    }
+}
+BENCHMARK(BM_StartToFirstMenuFrame)->Unit(benchmark::kMillisecond);
+
+// CPU of the whole process (the software rasteriser's threads too) per
+// rendered frame of a run, by preset, through an off-screen GL 3.3 window.
+void BM_RenderedRunFrameCpu(benchmark::State& state) {
+    static const char* presets[] = {"low", "medium", "high"};
+    const char* preset = presets[state.range(0)];
+    game::FrameTarget target;
+    game::FrameTarget::Config c;
+    c.hidden = true;
+    c.vsync = false;
+    c.asset_dir = CATRUN_ASSET_DIR;
+    std::string error;
+    if (!target.open(c, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto g = game::boot_game(target, options("rendered"), std::cerr);
+    g->tree().services().font = target.font();
+    g->main()->call(std::string(preset) + "_quality");
+    start_run(*g);
+    game::AdOverlay overlay(g->simulated_ads());
+    auto cpu_ms = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    };
+    for (int i = 0; i < 60; ++i) {  // into the run, shaders built
+        step(*g);
+        target.draw(*g, overlay);
+    }
+    long frames = 0;
+    const double cpu0 = cpu_ms();
+    for (auto _ : state) {
+        step(*g);
+        target.draw(*g, overlay);
+        target.app()->swap();
+        ++frames;
+    }
+    state.counters["cpu_ms_per_frame"] = (cpu_ms() - cpu0) / double(std::max(frames, 1L));
+    state.SetLabel(preset);
+}
+BENCHMARK(BM_RenderedRunFrameCpu)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+}  // namespace
+
+BENCHMARK_MAIN();
