@@ -819,6 +819,7 @@ TEST(SaveFile, FailedWriteIsIgnoredAndTheGameGoesOn) {
     auto g = boot_in(d.path);
     ASSERT_NE(g, nullptr);
     Global& G = g->G();
+    plat::Storage::flush_all();  // the start's own saves may still be on their way
     fs::remove_all(d.path);
     G.coins = kCountOffset + 5;
     G.score = 50;
