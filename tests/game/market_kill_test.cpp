@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "game/game.h"
+#include "kill_rounds.h"
 #include "platform/services/random.h"
 #include "scripts/global.h"
 
@@ -69,14 +70,6 @@ void open_workshop(game::Game& g) {
     _exit(0);
 }
 
-std::optional<std::string> read_file(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 struct Saved {
     double spent_boxes = 0, metal = 0, pending = 0;
 };
@@ -105,16 +98,9 @@ std::string problem(const std::string& text, Saved& out) {
 }
 
 TEST(MarketKill, KilledAtAnyMomentKeepsThePurchaseWholeAndItsLootOnce) {
-    char tmpl[] = "/tmp/catrun_market_kill_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
-    struct Cleanup {
-        std::string dir;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup{dir};
+    KillFolder folder("catrun_market_kill");
+    ASSERT_FALSE(folder.path.empty());
+    const std::string dir = folder.path;
     const std::string file = dir + "/cat_released.json";
     {
         auto g = make_game(dir);
@@ -129,26 +115,13 @@ TEST(MarketKill, KilledAtAnyMomentKeepsThePurchaseWholeAndItsLootOnce) {
     int with_pending = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            buy_until_killed(dir, fds[1]);
-        }
-        close(fds[1]);
-        char c;
-        const bool booted = read(fds[0], &c, 1) == 1;
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(gen)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        close(fds[0]);
-        ASSERT_TRUE(booted) << "the child did not boot, status " << status;
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        const KillOutcome k = kill_child([&](int ready_fd) { buy_until_killed(dir, ready_fd); }, true,
+                                         std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(gen)));
+        ASSERT_TRUE(k.started) << "no child could be started";
+        ASSERT_TRUE(k.ready) << "the child did not boot, status " << k.status;
+        ASSERT_TRUE(k.killed()) << "status " << k.status;
 
-        auto text = read_file(file);
+        auto text = read_whole(file);
         ASSERT_TRUE(text.has_value()) << "the save has vanished";
         Saved s;
         ASSERT_EQ(problem(*text, s), "") << *text;

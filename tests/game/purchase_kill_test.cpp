@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "game/game.h"
+#include "kill_rounds.h"
 #include "scripts/global.h"
 
 namespace fs = std::filesystem;
@@ -61,49 +62,21 @@ double metal_at(double L) { return kCountOffset + kStartMetal - 20 * (L - 1) * L
     _exit(0);
 }
 
-std::optional<std::string> read_file(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(PurchaseKill, AKilledPurchaseLeavesTheLevelAndItsPaymentTogether) {
-    char tmpl[] = "/tmp/catrun_buykill_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
-    struct Cleanup {
-        std::string dir;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup{dir};
+    KillFolder folder("catrun_buykill");
+    ASSERT_FALSE(folder.path.empty());
+    const std::string dir = folder.path;
     std::mt19937 gen(8);
     int bought = 0;
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            buy_until_killed(dir, fds[1]);
-        }
-        close(fds[1]);
-        char c;
-        const bool ready = read(fds[0], &c, 1) == 1;
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(gen)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        close(fds[0]);
-        ASSERT_TRUE(ready) << "the child did not boot, status " << status;
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself, status " << status;
+        const KillOutcome k = kill_child([&](int ready_fd) { buy_until_killed(dir, ready_fd); }, true,
+                                         std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(gen)));
+        ASSERT_TRUE(k.started) << "no child could be started";
+        ASSERT_TRUE(k.ready) << "the child did not boot, status " << k.status;
+        ASSERT_TRUE(WIFSIGNALED(k.status)) << "the child ended by itself, status " << k.status;
 
-        auto text = read_file(dir + "/cat_released.json");
+        auto text = read_whole(dir + "/cat_released.json");
         ASSERT_TRUE(text.has_value()) << "the start saves before any purchase";
         auto j = nlohmann::json::parse(*text, nullptr, false);
         ASSERT_FALSE(j.is_discarded()) << *text;

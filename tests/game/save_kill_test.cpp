@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "game/game.h"
+#include "kill_rounds.h"
 #include "scripts/global.h"
 
 namespace fs = std::filesystem;
@@ -68,25 +69,10 @@ std::string problem(const std::string& text) {
     return "";
 }
 
-std::optional<std::string> read_file(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(SaveKill, KilledAtAnyMomentLeavesNoSaveOrAWholeOne) {
-    char tmpl[] = "/tmp/catrun_kill_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
-    struct Cleanup {
-        std::string dir;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup{dir};
+    KillFolder folder("catrun_kill");
+    ASSERT_FALSE(folder.path.empty());
+    const std::string dir = folder.path;
     const std::string file = dir + "/" + kFile;
 
     std::mt19937 gen(20240611);
@@ -102,35 +88,18 @@ TEST(SaveKill, KilledAtAnyMomentLeavesNoSaveOrAWholeOne) {
             last_coins = kCountOffset;
             saved_before = false;
         }
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            save_until_killed(dir, fds[1]);
-        }
-        close(fds[1]);
-        bool booted = true;
-        if (rounds % 4 == 0) {
-            // Anywhere in the start: loading, the quality and sound saves.
-            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(gen)));
-            ++mid_boot;
-        } else {
-            char c;
-            booted = read(fds[0], &c, 1) == 1;
-            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(gen)));
-            ++mid_loop;
-        }
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        close(fds[0]);
-        ASSERT_TRUE(booted) << "the child did not boot, status " << status;
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the child ended by itself, status " << status;
+        // Every fourth kill lands anywhere in the start (loading, the quality
+        // and sound saves); the others once the save loop runs.
+        const bool in_start = rounds % 4 == 0;
+        ++(in_start ? mid_boot : mid_loop);
+        const int most_us = in_start ? 60000 : 8000;
+        const KillOutcome k = kill_child([&](int ready_fd) { save_until_killed(dir, ready_fd); }, !in_start,
+                                         std::chrono::microseconds(std::uniform_int_distribution<int>(0, most_us)(gen)));
+        ASSERT_TRUE(k.started) << "no child could be started";
+        ASSERT_TRUE(k.ready) << "the child did not boot, status " << k.status;
+        ASSERT_TRUE(k.killed()) << "the child ended by itself, status " << k.status;
 
-        auto text = read_file(file);
+        auto text = read_whole(file);
         if (!text) {
             ++absent;
             ASSERT_FALSE(saved_before) << "a save that existed has vanished";
