@@ -28,18 +28,8 @@ constexpr int kDieAnimFrames = 41;
 
 class RunEnd : public GameFixture {
 protected:
-    void boot_in(const std::string& lang) {
-        game::GameOptions o;
-        o.headless = true;
-        o.user_data = dir.string();
-        o.seed = 7;
-        o.lang = lang;
-        game = std::make_unique<game::Game>(o);
-        std::string err;
-        ASSERT_TRUE(game->boot(&err)) << err;
-    }
     void start_run(const std::string& lang = "en") {
-        boot_in(lang);
+        boot(lang);
         frames(1);  // the menu's first step reads the save file again
         G().first_play = false;
         press("Menu/play");

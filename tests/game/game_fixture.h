@@ -39,12 +39,12 @@ protected:
         return ss.str();
     }
 
-    void boot() {
+    void boot(const std::string& lang = "en") {
         game::GameOptions o;
         o.headless = true;
         o.user_data = dir.string();
         o.seed = 7;
-        o.lang = "en";
+        o.lang = lang;
         game = std::make_unique<game::Game>(o);
         std::string err;
         ASSERT_TRUE(game->boot(&err)) << err;

@@ -19,14 +19,7 @@ namespace {
 class PlayerLanguage : public GameFixture {
 protected:
     void boot_in(const std::string& lang) {
-        game::GameOptions o;
-        o.headless = true;
-        o.user_data = dir.string();
-        o.seed = 7;
-        o.lang = lang;
-        game = std::make_unique<game::Game>(o);
-        std::string err;
-        ASSERT_TRUE(game->boot(&err)) << err;
+        boot(lang);
         frames(1);
     }
     std::string shown_text(const std::string& path) { return game->tree().services().translate(text(path)); }
