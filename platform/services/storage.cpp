@@ -358,7 +358,6 @@ void Storage::finish_write(const std::string& file, const std::string& data, boo
         ++failures_;
         return;  // the text stays unsaved, for the next write or flush()
     }
-    ++successes_;
     auto it = writer_->unsaved.find(file);
     if (it != writer_->unsaved.end() && it->second == data && !writer_->waiting.count(file)) writer_->unsaved.erase(it);
 }
@@ -370,7 +369,6 @@ bool Storage::flush() {
     // What is still unsaved failed: one more try, now.
     for (auto it = writer_->unsaved.begin(); it != writer_->unsaved.end();) {
         if (write_atomic(it->first, it->second)) {
-            ++successes_;
             it = writer_->unsaved.erase(it);
         } else {
             ++failures_;

@@ -52,9 +52,8 @@ public:
     static void flush_all();
     // Whether the newest content of `file` is not on disk yet (waiting or failed).
     bool unsaved(std::string_view file) const;
-    // Background writes that failed / succeeded since the last call.
+    // Background writes that failed since the last call.
     int take_failures() { return failures_.exchange(0); }
-    int take_successes() { return successes_.exchange(0); }
     long writes_requested() const { return requested_.load(); }
 
     // Removes temporary files that interrupted writes of `file` left behind
@@ -79,7 +78,7 @@ private:
     void finish_write(const std::string& file, const std::string& data, bool ok);
     std::string dir_;
     std::unique_ptr<Writer> writer_;
-    std::atomic<int> failures_{0}, successes_{0};
+    std::atomic<int> failures_{0};
     std::atomic<long> requested_{0};
 };
 
