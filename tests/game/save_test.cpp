@@ -744,11 +744,14 @@ TEST(SaveFile, UnreadableFileThatCannotBeKeptAsideIsNeverReplaced) {
     auto g = boot_in(d.path);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->G().save(), Global().save()) << "the game starts from defaults";
-    EXPECT_EQ(read_file(d.file()), bad) << "the start's saves must not replace it";
     g->G().score = 40;
     g->G().die();
     g->save_now();
-    EXPECT_EQ(read_file(d.file()), bad);
+    plat::Storage::flush_all();
+    // A name of the second after the blocked ones is free: past it, the
+    // saves could keep the file aside, and this check would prove nothing.
+    if (std::time(nullptr) > t0 + 3) GTEST_SKIP() << "the start and its saves outlasted the blocked names";
+    EXPECT_EQ(read_file(d.file()), bad) << "neither the start's saves nor a later one may replace it";
     // The names free again: the next save moves it aside, then writes.
     for (const std::string& n : names_in(d.path))
         if (n != kFile) fs::remove(d.file(n));
