@@ -60,6 +60,16 @@ protected:
     // Wraps `shown` and gives the size at which it fits `r` (the UI font's
     // measure; unchanged without a font).
     float fit_text(std::string& shown, const Rect& r, float size) const;
+
+private:
+    // The last fit, so a text that stays the same is not laid out again
+    // every frame.
+    struct Fitted {
+        std::string text, shown;
+        glm::vec2 box{-1};
+        float size = -1, fitted_size = 0;
+    };
+    mutable Fitted fitted_;
 };
 
 // A rect filled with a colour, drawn blended (mix), added or subtracted.
