@@ -1,7 +1,9 @@
 #include "platform/render/image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -9,6 +11,46 @@
 #include <stb_image.h>
 
 namespace plat {
+
+namespace {
+
+std::uint32_t big_endian32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// A PNG whose chunks run from its header to its end marker, each whole. It
+// catches the usual damage (a file cut short) without decoding anything.
+bool whole_png(const std::vector<std::uint8_t>& b) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < 8 || !std::equal(kSignature, kSignature + 8, b.begin())) return false;
+    std::size_t at = 8;
+    bool first = true;
+    while (b.size() - at >= 12) {
+        const std::uint64_t length = big_endian32(&b[at]);
+        const std::uint8_t* type = &b[at + 4];
+        if (length > b.size() - at - 12) return false;
+        if (first && std::string_view(reinterpret_cast<const char*>(type), 4) != "IHDR") return false;
+        first = false;
+        if (std::string_view(reinterpret_cast<const char*>(type), 4) == "IEND") return true;
+        at += 12 + std::size_t(length);
+    }
+    return false;
+}
+
+bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;  // a folder opens but cannot be read
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) bytes.reserve(std::size_t(size));
+    std::uint8_t chunk[64 * 1024];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
 
 bool decode_image(const std::uint8_t* data, std::size_t size, Texture& out) {
     if (!data || size == 0 || size > 0x7fffffff) return false;
@@ -27,15 +69,47 @@ bool decode_image(const std::uint8_t* data, std::size_t size, Texture& out) {
 }
 
 bool load_image_file(const std::string& path, Texture& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;  // a folder opens but cannot be read
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
     std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[64 * 1024];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
-    return decode_image(bytes.data(), bytes.size(), out);
+    return read_file(path, bytes) && decode_image(bytes.data(), bytes.size(), out);
+}
+
+bool load_image_file_deferred(const std::string& path, Texture& out) {
+    std::vector<std::uint8_t> bytes;
+    if (!read_file(path, bytes)) return false;
+    int w = 0, h = 0, channels = 0;
+    if (!whole_png(bytes) || bytes.size() > 0x7fffffff ||
+        !stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels) || w <= 0 || h <= 0)
+        return decode_image(bytes.data(), bytes.size(), out);
+    out.width = w;
+    out.height = h;
+    out.rgba.clear();
+    out.encoded = std::move(bytes);
+    return true;
+}
+
+const std::vector<std::uint8_t>& Texture::pixels() const {
+    if (encoded.empty()) return rgba;
+    Texture decoded;
+    const std::size_t size = std::size_t(width) * std::size_t(height) * 4;
+    if (decode_image(encoded.data(), encoded.size(), decoded) && decoded.width == width && decoded.height == height) {
+        rgba = std::move(decoded.rgba);
+    } else {
+        rgba.resize(size);
+        for (std::size_t i = 0; i < size; i += 4) {
+            rgba[i] = 255;
+            rgba[i + 1] = 0;
+            rgba[i + 2] = 255;
+            rgba[i + 3] = 255;
+        }
+    }
+    encoded.clear();
+    encoded.shrink_to_fit();
+    return rgba;
+}
+
+bool Texture::complete() const {
+    if (width <= 0 || height <= 0) return false;
+    return !encoded.empty() || rgba.size() == std::size_t(width) * std::size_t(height) * 4;
 }
 
 }  // namespace plat

@@ -12,5 +12,8 @@ namespace plat {
 // missing or is not an image. `out` is left untouched on failure.
 bool load_image_file(const std::string& path, Texture& out);
 bool decode_image(const std::uint8_t* data, std::size_t size, Texture& out);
+// As load_image_file, but a whole PNG (every chunk there, up to its end) is
+// only measured: its bytes wait in `encoded` for the first pixels() call.
+bool load_image_file_deferred(const std::string& path, Texture& out);
 
 }  // namespace plat

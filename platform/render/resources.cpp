@@ -304,12 +304,10 @@ std::shared_ptr<Texture> ResourceLibrary::texture(const std::string& name) {
     std::shared_ptr<Texture> t;
     if (!name.empty()) {
         auto loaded = std::make_shared<Texture>();
-        if (load_image_file(asset_root + "/" + name, *loaded)) t = std::move(loaded);
+        if (load_image_file_deferred(asset_root + "/" + name, *loaded)) t = std::move(loaded);
     }
     if (!t && texture_generator) t = texture_generator(name);
-    if (!t || t->width <= 0 || t->height <= 0 ||
-        t->rgba.size() != static_cast<std::size_t>(t->width) * t->height * 4)
-        t = placeholder_texture(name);
+    if (!t || !t->complete()) t = placeholder_texture(name);
     t->name = name;
     textures_[name] = t;
     return t;

@@ -19,9 +19,19 @@ class ResourceLibrary;
 struct Texture {
     std::string name;
     int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;  // width * height * 4, rows top to bottom
+    // width * height * 4, rows top to bottom. A texture read from an image
+    // file holds its file's bytes in `encoded` until the first pixels() call
+    // decodes them: a start that draws nothing (headless) decodes no image.
+    mutable std::vector<std::uint8_t> rgba;
+    mutable std::vector<std::uint8_t> encoded;
     bool repeat = true;
     bool mipmaps = true;
+
+    // The pixels, decoded now if they are still encoded. An image whose
+    // data turns out broken gives the placeholder's magenta at its size.
+    const std::vector<std::uint8_t>& pixels() const;
+    // Pixels for every texel, now or once decoded.
+    bool complete() const;
 };
 
 struct Vertex {

@@ -3,6 +3,7 @@
 // that must never leave a surface without a texture.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -278,8 +279,34 @@ TEST(ResourceLibraryTextures, LoadsPngFromTheAssetRoot) {
     EXPECT_EQ(t->name, "sprites/t.png");
     EXPECT_EQ(t->width, 3);
     EXPECT_EQ(t->height, 2);
-    EXPECT_EQ(t->rgba, px);
+    EXPECT_TRUE(t->rgba.empty()) << "decoded before anything drew it";
+    EXPECT_EQ(t->pixels(), px);
     EXPECT_EQ(lib.texture("sprites/t.png"), t);  // loaded once
+    EXPECT_EQ(t->rgba, px);
+    EXPECT_TRUE(t->encoded.empty()) << "the file's bytes outlive the decoding";
+}
+
+// A PNG whose chunks are all there but whose image data is broken is only
+// found out when drawn: it draws as the placeholder's magenta, at its size.
+TEST(ResourceLibraryTextures, BrokenImageDataDrawsMagentaAtItsSize) {
+    TempDir dir;
+    std::vector<unsigned char> px(5 * 3 * 4, 200);
+    std::string png = png_bytes(5, 3, px);
+    const std::size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const std::size_t length = std::size_t((unsigned char)png[idat - 2]) << 8 | (unsigned char)png[idat - 1];
+    for (std::size_t i = idat + 4; i < idat + 4 + length; ++i) png[i] = char(0xff);
+    dir.write("broken.png", png);
+    ResourceLibrary lib;
+    lib.asset_root = dir.path().string();
+    auto t = lib.texture("broken.png");
+    EXPECT_EQ(t->width, 5);
+    EXPECT_EQ(t->height, 3);
+    const auto& drawn = t->pixels();
+    ASSERT_EQ(drawn.size(), 5u * 3 * 4);
+    for (std::size_t i = 0; i < drawn.size(); i += 4)
+        ASSERT_EQ((std::array<int, 4>{drawn[i], drawn[i + 1], drawn[i + 2], drawn[i + 3]}),
+                  (std::array<int, 4>{255, 0, 255, 255}));
 }
 
 TEST(ResourceLibraryTextures, MissingOrBrokenFilesFallBackWithoutFailing) {

@@ -74,8 +74,9 @@ const GpuCache::MeshEntry* GpuCache::mesh(const Mesh& m, long frame) {
 GLuint GpuCache::texture(const Texture& t, long frame) {
     TextureEntry& e = textures_[&t];
     e.last_used = frame;
-    const bool valid = t.width > 0 && t.height > 0 && t.rgba.size() >= std::size_t(t.width) * t.height * 4;
-    const bool same = e.id && e.width == t.width && e.height == t.height && e.data == t.rgba.data() &&
+    const std::vector<std::uint8_t>& pixels = t.pixels();
+    const bool valid = t.width > 0 && t.height > 0 && pixels.size() >= std::size_t(t.width) * t.height * 4;
+    const bool same = e.id && e.width == t.width && e.height == t.height && e.data == pixels.data() &&
                       e.mipmaps == t.mipmaps && e.repeat == t.repeat;
     if (same) return e.id;
     if (e.id) release(e);
@@ -85,7 +86,7 @@ GLuint GpuCache::texture(const Texture& t, long frame) {
     glGenTextures(1, &e.id);
     glBindTexture(GL_TEXTURE_2D, e.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -100,7 +101,7 @@ GLuint GpuCache::texture(const Texture& t, long frame) {
     }
     e.width = t.width;
     e.height = t.height;
-    e.data = t.rgba.data();
+    e.data = pixels.data();
     e.mipmaps = t.mipmaps;
     e.repeat = t.repeat;
     ++texture_uploads_;
