@@ -30,12 +30,22 @@ bool Shape::set_own(std::string_view prop, const Value& v) {
     return Node3D::set_own(prop, v);
 }
 
+static Area* as_area(Node* n) { return n && n->is(kKindArea) ? static_cast<Area*>(n) : nullptr; }
+
 void Shape::on_enter_tree() {
-    if (auto* a = dynamic_cast<Area*>(parent())) a->shapes.push_back(this);
+    if (Area* a = as_area(parent())) a->shapes.push_back(this);
 }
 
 void Shape::on_exit_tree() {
-    if (auto* a = dynamic_cast<Area*>(parent())) std::erase(a->shapes, this);
+    if (Area* a = as_area(parent())) std::erase(a->shapes, this);
+}
+
+std::unique_ptr<Node> Area::copy_alone() const {
+    // Shapes and the physics slot belong to the copy's own time in a tree.
+    auto* a = new Area(*this);
+    a->shapes.clear();
+    a->physics_id = -1;
+    return std::unique_ptr<Node>(a);
 }
 
 bool Area::get_own(std::string_view prop, Value& out) const {

@@ -12,6 +12,7 @@ namespace plat {
 class Shape : public Node3D {
 public:
     const char* kind() const override { return "Shape"; }
+    std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Shape(*this)); }
     enum class Form { Box, Sphere } form = Form::Box;
     glm::vec3 size{1};   // box: full size
     float radius = 0.5f; // sphere
@@ -27,7 +28,9 @@ public:
 // another area whose layer is in this one's mask begins or ends overlapping.
 class Area : public Node3D {
 public:
+    Area() { kind_flags_ |= kKindArea; }
     const char* kind() const override { return "Area"; }
+    std::unique_ptr<Node> copy_alone() const override;
     unsigned layer = 1;  // what this area is
     unsigned mask = 0;   // what this area watches
     bool monitoring = true;
@@ -46,6 +49,7 @@ public:
 class Body : public Node3D {
 public:
     const char* kind() const override { return "Body"; }
+    std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Body(*this)); }
     glm::vec3 velocity{0};
 
     bool get_own(std::string_view prop, Value& out) const override;

@@ -75,6 +75,17 @@ void ClipPlayer::seek(double t) {
     apply_properties(position_, alive);
 }
 
+std::unique_ptr<Node> ClipPlayer::copy_alone() const {
+    // The clips and settings; playing, and the token its calls check, are the copy's own.
+    auto* c = new ClipPlayer(*this);
+    c->playing_ = c->backwards_ = c->fresh_ = false;
+    c->current_.clear();
+    c->position_ = 0;
+    c->plays_ = 0;
+    c->alive_ = std::make_shared<char>();
+    return std::unique_ptr<Node>(c);
+}
+
 void ClipPlayer::on_enter_tree() {
     // Only marks the clip as playing: the first advance applies it, once the
     // rest of the scene has entered too.

@@ -46,6 +46,7 @@ bool parse_clip(const nlohmann::json& j, const std::string& name, Clip& out);
 class ClipPlayer : public Node {
 public:
     const char* kind() const override { return "ClipPlayer"; }
+    std::unique_ptr<Node> copy_alone() const override;
 
     std::map<std::string, Clip, std::less<>> clips;
     // Adds (or replaces) every clip of {"name": {clip data}, ...}; false when

@@ -379,6 +379,12 @@ void Button::draw(std::vector<UiItem>& out, const Rect& r, const Color& tint) co
     }
 }
 
+std::unique_ptr<Node> Button::copy_alone() const {
+    auto* c = new Button(*this);
+    c->finger_ = -1;  // a finger on one button is not on its copies
+    return std::unique_ptr<Node>(c);
+}
+
 void Button::touch_down(int finger, glm::vec2) {
     if (disabled || finger_ >= 0) return;
     finger_ = finger;

@@ -25,6 +25,7 @@ class Control : public Node {
 public:
     Control() { kind_flags_ |= kKindControl; }
     const char* kind() const override { return "Control"; }
+    std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Control(*this)); }
     glm::vec2 position{0}, size{100, 40};
     glm::vec2 anchor{0, 0};  // 0..1 across the parent's rect
     Color modulate{1, 1, 1, 1};  // alpha multiplies down the tree
@@ -76,6 +77,7 @@ private:
 class ColorRect : public Control {
 public:
     const char* kind() const override { return "ColorRect"; }
+    std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new ColorRect(*this)); }
     Color color{1, 1, 1, 1};
     BlendMode blend = BlendMode::Mix;
     // At 0 or more: drawn only inside the parent control's rect, its corners
@@ -89,6 +91,7 @@ public:
 class TextureRect : public Control {
 public:
     const char* kind() const override { return "TextureRect"; }
+    std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new TextureRect(*this)); }
     std::string texture;
     void draw(std::vector<UiItem>& out, const Rect& r, const Color& tint) const override;
     bool get_own(std::string_view prop, Value& out) const override;
@@ -98,6 +101,7 @@ public:
 class Label : public Control {
 public:
     const char* kind() const override { return "Label"; }
+    std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Label(*this)); }
     std::string text;
     float font_size = 28;
     Color color{1, 1, 1, 1};
@@ -113,6 +117,7 @@ public:
 class RichTextLabel : public Label {
 public:
     const char* kind() const override { return "RichTextLabel"; }
+    std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new RichTextLabel(*this)); }
     void draw(std::vector<UiItem>& out, const Rect& r, const Color& tint) const override;
     static std::vector<TextRun> parse(const std::string& bbcode, Color base);
 };
@@ -120,6 +125,7 @@ public:
 class Panel : public Control {
 public:
     const char* kind() const override { return "Panel"; }
+    std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Panel(*this)); }
     std::string style = "default";  // shared PanelStyle by name
     void draw(std::vector<UiItem>& out, const Rect& r, const Color& tint) const override;
     bool get_own(std::string_view prop, Value& out) const override;
@@ -130,6 +136,7 @@ public:
 class Button : public Panel {
 public:
     const char* kind() const override { return "Button"; }
+    std::unique_ptr<Node> copy_alone() const override;
     Button() { mouse_filter = Filter::Stop; }
     std::string text, icon;
     float font_size = 28;
@@ -152,6 +159,11 @@ protected:
 class TextureButton : public Button {
 public:
     const char* kind() const override { return "TextureButton"; }
+    std::unique_ptr<Node> copy_alone() const override {
+        auto* c = new TextureButton(*this);
+        c->finger_ = -1;
+        return std::unique_ptr<Node>(c);
+    }
     std::string normal, pressed_img, hover, disabled_img, focused;
     void draw(std::vector<UiItem>& out, const Rect& r, const Color& tint) const override;
     bool get_own(std::string_view prop, Value& out) const override;
@@ -164,6 +176,7 @@ public:
 class PopupMenu : public Panel {
 public:
     const char* kind() const override { return "PopupMenu"; }
+    std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new PopupMenu(*this)); }
     PopupMenu() { mouse_filter = Filter::Stop; visible = false; }
     struct Item {
         int id;

@@ -29,6 +29,19 @@ void Interpolator::interpolate(Object* object, std::string property, Value from,
 
 void Interpolator::start() { started_ = true; }
 
+std::unique_ptr<Node> Interpolator::copy_alone() const {
+    // Only its settings: what it animates, and the token its reports check,
+    // belong to each copy alone.
+    auto* c = new Interpolator(*this);
+    c->items_.clear();
+    c->reports_.clear();
+    c->started_ = false;
+    c->next_id_ = 1;
+    c->stops_ = 0;
+    c->alive_ = std::make_shared<char>();
+    return std::unique_ptr<Node>(c);
+}
+
 void Interpolator::stop_all() {
     items_.clear();
     started_ = false;

@@ -22,7 +22,9 @@ bool parse_ease(std::string_view name, Ease& out);    // "in", "out", "in_out"
 
 class Interpolator : public Node {
 public:
+    Interpolator() { kind_flags_ |= kKindInterpolator; }
     const char* kind() const override { return "Interpolator"; }
+    std::unique_ptr<Node> copy_alone() const override;
 
     // Adds an interpolation of `object`'s `property` to `to` over `duration`
     // real seconds (times 1 / speed). A null `from` starts from the property's

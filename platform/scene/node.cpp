@@ -9,6 +9,19 @@ namespace plat {
 
 Node::Node() = default;
 
+Node::Node(const Node& other)
+    : Object(other),
+      name(other.name),
+      visible(other.visible),
+      pause_mode(other.pause_mode),
+      physics_processing(other.physics_processing),
+      frame_processing(other.frame_processing),
+      connections(other.connections),
+      fields(other.fields),
+      kind_flags_(other.kind_flags_) {}
+
+std::unique_ptr<Node> Node::copy_alone() const { return std::unique_ptr<Node>(new Node(*this)); }
+
 Node::~Node() {
     // Children go first so that nothing outlives its parent.
     children_.clear();

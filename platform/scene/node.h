@@ -19,16 +19,28 @@ enum class PauseMode { Inherit, Stop, Process };
 
 // What a node is, known without a cast where every node is visited each
 // frame (drawing, layout). Set by the constructors of the kinds.
-enum NodeKindFlag : std::uint8_t { kKind3D = 1, kKindMesh = 2, kKindControl = 4, kKindEnvironment = 8 };
+enum NodeKindFlag : std::uint8_t {
+    kKind3D = 1,
+    kKindMesh = 2,
+    kKindControl = 4,
+    kKindEnvironment = 8,
+    kKindArea = 16,
+    kKindCamera = 32,
+    kKindInterpolator = 64,
+};
 
 class Node : public Object {
 public:
     Node();
     ~Node() override;
-    Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
     virtual const char* kind() const { return "Node"; }
+    // A copy of this node alone, as scene data left it: its kind, properties,
+    // free fields and connections, outside any tree, without children or
+    // script. The scene loader instances prepared templates with it. Every
+    // kind overrides it (a kind that does not is built from its data again).
+    virtual std::unique_ptr<Node> copy_alone() const;
     // The node as a 3D node, or null: cheaper than a cast on hot paths.
     virtual class Node3D* as_3d() { return nullptr; }
     virtual const class Node3D* as_3d() const { return nullptr; }
@@ -108,6 +120,9 @@ public:
     int tree_order = 0;  // deterministic ordering key, set when entering the tree
 
 protected:
+    // What copy_alone copies: never the tree, the children, the script or
+    // the removal state.
+    Node(const Node& other);
     std::uint8_t kind_flags_ = 0;  // NodeKindFlag bits
 
 private:

@@ -13,6 +13,7 @@ class Node3D : public Node {
 public:
     Node3D() { kind_flags_ |= kKind3D; }
     const char* kind() const override { return "Node3D"; }
+    std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Node3D(*this)); }
     Node3D* as_3d() override { return this; }
     const Node3D* as_3d() const override { return this; }
     glm::vec3 position{0};
@@ -57,6 +58,7 @@ class MeshInstance : public Node3D {
 public:
     MeshInstance() { kind_flags_ |= kKindMesh; }
     const char* kind() const override { return "MeshInstance"; }
+    std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new MeshInstance(*this)); }
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> materials;  // one per surface; shared resources
     std::shared_ptr<Material> material(int surface) const;
@@ -82,7 +84,9 @@ private:
 
 class Camera : public Node3D {
 public:
+    Camera() { kind_flags_ |= kKindCamera; }
     const char* kind() const override { return "Camera"; }
+    std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Camera(*this)); }
     float fov = 70.f;
     float near_dist = 0.05f;
     float far_dist = 100.f;
@@ -105,6 +109,7 @@ class EnvironmentNode : public Node {
 public:
     EnvironmentNode() { kind_flags_ |= kKindEnvironment; }
     const char* kind() const override { return "Environment"; }
+    std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new EnvironmentNode(*this)); }
     std::string environment = "default";
     bool get_own(std::string_view prop, Value& out) const override {
         if (prop == "environment") { out = environment; return true; }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <typeinfo>
 
 #include "platform/render/mesh_builder.h"
 #include "platform/render/resources.h"
@@ -70,6 +71,7 @@ std::unique_ptr<Node> TemplateLibrary::make(const std::string& type) const {
 
 void TemplateLibrary::put(const std::string& name, json data) {
     cache_[name] = std::make_unique<json>(std::move(data));
+    prepared_.clear();  // any template may instance this one
 }
 
 const json* TemplateLibrary::data(const std::string& name) {
@@ -98,9 +100,49 @@ const json* TemplateLibrary::data(const std::string& name) {
 bool TemplateLibrary::has(const std::string& name) { return data(name) != nullptr; }
 
 std::unique_ptr<Node> TemplateLibrary::instance(const std::string& name) {
+    const Prepared* p = prepared(name);
+    if (!p) return nullptr;
+    if (!p->copyable) return build(*data(name));
+    size_t index = 0;
+    return copy(*p->root, *p, index);
+}
+
+const TemplateLibrary::Prepared* TemplateLibrary::prepared(const std::string& name) {
+    if (auto it = prepared_.find(name); it != prepared_.end()) return &it->second;
     const json* j = data(name);
     if (!j) return nullptr;
-    return build(*j);
+    std::map<const Node*, Prepared::FieldSets> sets;
+    recording_ = &sets;
+    Prepared p;
+    p.root = build(*j);
+    recording_ = nullptr;
+    if (!p.root) return nullptr;
+    // Depth-first, as copy() walks; a kind without its own copy is built anew each time.
+    std::vector<const Node*> stack{p.root.get()};
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        auto alone = n->copy_alone();
+        if (!alone || typeid(*alone) != typeid(*n)) p.copyable = false;
+        auto it = sets.find(n);
+        p.script_fields.push_back(it != sets.end() ? std::move(it->second) : Prepared::FieldSets{});
+        for (auto c = n->children().rbegin(); c != n->children().rend(); ++c) stack.push_back(c->get());
+    }
+    return &prepared_.emplace(name, std::move(p)).first->second;
+}
+
+std::unique_ptr<Node> TemplateLibrary::copy(const Node& from, const Prepared& p, size_t& index) const {
+    std::unique_ptr<Node> n = from.copy_alone();
+    const Prepared::FieldSets& sets = p.script_fields[index++];
+    if (const Script* s = from.script()) {
+        // A fresh script, given what the data gave the prepared one.
+        if (auto fresh = ScriptRegistry::instance().create(s->class_name)) {
+            for (const auto& [key, value] : sets) fresh->set_field(key, value);
+            n->set_script(std::move(fresh));
+        }
+    }
+    for (const auto& c : from.children()) n->add_child(copy(*c, p, index));
+    return n;
 }
 
 std::unique_ptr<Node> TemplateLibrary::build(const json& j, int depth) {
@@ -116,6 +158,7 @@ std::unique_ptr<Node> TemplateLibrary::build(const json& j, int depth) {
             last_error_ = "unknown node type " + j.value("type", std::string());
             return nullptr;
         }
+        if (recording_) recording_->erase(n.get());  // nothing noted for a node freed at this address
     }
     if (!n) return nullptr;
     if (j.contains("name") && j["name"].is_string()) n->name = j["name"].get<std::string>();
@@ -143,10 +186,7 @@ void TemplateLibrary::apply(Node* n, const json& j) {
     if (j.contains("props") && j["props"].is_object())
         for (auto& [k, v] : j["props"].items()) apply_prop(n, k, v);
     if (j.contains("fields") && j["fields"].is_object()) {
-        for (auto& [k, v] : j["fields"].items()) {
-            Value val = json_to_value(v);
-            if (!n->set(k, val)) n->fields[k] = val;
-        }
+        for (auto& [k, v] : j["fields"].items()) assign(n, k, json_to_value(v));
     }
     if (j.contains("visible") && j["visible"].is_boolean()) n->visible = j["visible"].get<bool>();
     if (j.contains("pause") && j["pause"].is_string()) n->set_own("pause_mode", j["pause"].get<std::string>());
@@ -189,8 +229,18 @@ void TemplateLibrary::apply_prop(Node* n, const std::string& key, const json& v)
         l->text = v.get<std::string>();
         return;
     }
-    Value val = json_to_value(v);
-    if (!n->set(key, val)) n->fields[key] = val;
+    assign(n, key, json_to_value(v));
+}
+
+void TemplateLibrary::assign(Node* n, const std::string& key, const Value& v) {
+    if (n->set_own(key, v)) return;
+    Value current;
+    if (Script* s = n->script(); s && s->get_field(key, current)) {
+        if (recording_) (*recording_)[n].emplace_back(key, v);
+        // A field that refuses the value leaves it on the node, as a free field.
+        if (s->set_field(key, v)) return;
+    }
+    n->fields[key] = v;
 }
 
 }  // namespace plat

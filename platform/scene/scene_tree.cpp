@@ -57,8 +57,8 @@ void SceneTree::set_tick_rate(int steps) {
 void SceneTree::node_entered(Node* n) {
     n->tree_order = ++order_counter_;
     lists_dirty_ = true;
-    if (auto* ip = dynamic_cast<Interpolator*>(n)) interpolators_.push_back(ip);
-    if (auto* c = dynamic_cast<Camera*>(n)) cameras_.push_back(c);
+    if (n->is(kKindInterpolator)) interpolators_.push_back(static_cast<Interpolator*>(n));
+    if (n->is(kKindCamera)) cameras_.push_back(static_cast<Camera*>(n));
 }
 
 void SceneTree::node_exited(Node* n) {
@@ -97,7 +97,7 @@ void SceneTree::rebuild_lists() {
     walk([&](Node* n) {
         if (n->script()) scripted_.push_back(n);
         if (n->advances()) advancers_.push_back(n);
-        if (auto* c = dynamic_cast<Control*>(n)) controls_.push_back(c);
+        if (n->is(kKindControl)) controls_.push_back(static_cast<Control*>(n));
     });
     lists_dirty_ = false;
 }

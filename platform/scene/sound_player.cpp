@@ -26,6 +26,13 @@ bool SoundPlayer::playing() const {
     return loop;  // without a mixer a looping sound counts as playing until stopped
 }
 
+std::unique_ptr<Node> SoundPlayer::copy_alone() const {
+    auto* c = new SoundPlayer(*this);
+    c->voice_ = -1;  // a voice of the mixer belongs to the sound that started it
+    c->playing_flag_ = false;
+    return std::unique_ptr<Node>(c);
+}
+
 void SoundPlayer::on_enter_tree() {
     if (autoplay) play();
 }

@@ -10,7 +10,9 @@
 #include "platform/audio/mixer.h"
 #include "platform/render/resources.h"
 #include "platform/scene/area.h"
+#include "platform/scene/clip_player.h"
 #include "platform/scene/controls.h"
+#include "platform/scene/interpolator.h"
 #include "platform/scene/scene_tree.h"
 #include "platform/scene/script.h"
 #include "platform/scene/sound_player.h"
@@ -213,6 +215,90 @@ TEST_F(SceneLoaderTest, InstancesInheritTheirTemplateAndOverrideParts) {
     g->get<Shape>("shape")->radius = 5;
     EXPECT_DOUBLE_EQ(coin(again)->speed, 9);
     EXPECT_FLOAT_EQ(again->get<Shape>("shape")->radius, 0.6f);
+}
+
+// Instances are copies of one prepared subtree: whatever happens to one of
+// them (its script, its animations, its clips, its wiring, its properties)
+// reaches neither the template nor any other instance.
+TEST_F(SceneLoaderTest, EachInstanceIsItsOwnCopyOfThePreparedTemplate) {
+    lib->put("coin", json::parse(R"({"type": "Area", "script": "loader_coin",
+        "props": {"layer": 2, "mask": 1, "position": [0, 0, 3]},
+        "fields": {"speed": 4, "past": 1, "kind": "gold"},
+        "connect": [{"signal": "picked", "method": "collect", "binds": [7]}],
+        "children": [
+            {"name": "shape", "type": "Shape", "props": {"radius": 0.2}},
+            {"name": "Tween", "type": "Interpolator"},
+            {"name": "Clips", "type": "ClipPlayer", "props": {"clips": {"spin": {"length": 1,
+                "tracks": [{"target": ".", "property": "x", "keys": [[0, 0], [1, 2]]}]}}}},
+            {"name": "fuse", "type": "Timer", "props": {"wait_time": 0.5}},
+            {"name": "tag", "type": "Label", "props": {"text": "a"}},
+            {"name": "tap", "type": "Button"}]})"));
+    lib->put("pair", json::parse(R"({"children": [{"name": "c", "instance": "coin",
+        "fields": {"speed": 6}, "override": {"shape": {"props": {"radius": 0.4}}}}]})"));
+
+    Node* a = place("coin");
+    Node* b = place("coin");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(coin(a), coin(b));
+    for (Node* n : {a, b}) {
+        EXPECT_EQ(coin(n)->node, n);
+        EXPECT_DOUBLE_EQ(coin(n)->speed, 4);
+        EXPECT_FALSE(coin(n)->past);
+        EXPECT_EQ(n->fields.at("past"), Value(1.0)) << "a value the script field refused stays on the node";
+        EXPECT_EQ(n->field("kind"), Value(std::string("gold")));
+    }
+    EXPECT_FLOAT_EQ(lib->instance("pair")->get<Shape>("c/shape")->radius, 0.4f);
+    EXPECT_DOUBLE_EQ(coin(lib->instance("pair")->get_node("c"))->speed, 6);
+
+    // Change everything that can change on `a`.
+    auto* area_a = static_cast<Area*>(a);
+    coin(a)->speed = 100;
+    a->fields["kind"] = std::string("lead");
+    area_a->mask = 8;
+    a->connect("picked", ".", "collect", {1.0});
+    a->get<Shape>("shape")->radius = 3;
+    a->get<Label>("tag")->text = "changed";
+    a->get<ClipPlayer>("Clips")->clips["spin"].length = 9;
+    a->get<ClipPlayer>("Clips")->play("spin");
+    a->get<Timer>("fuse")->start();
+    auto* tween_a = a->get<Interpolator>("Tween");
+    tween_a->interpolate(a, "z", 3.0, 10.0, 1.0);
+    tween_a->start();
+    a->get_node("tap")->queue_free();
+    tree->frame(0.25);
+
+    for (Node* other : {b, place("coin")}) {
+        SCOPED_TRACE(other == b ? "the other instance" : "a later instance");
+        EXPECT_DOUBLE_EQ(coin(other)->speed, 4);
+        EXPECT_EQ(other->field("kind"), Value(std::string("gold")));
+        EXPECT_EQ(static_cast<Area*>(other)->mask, 1u);
+        EXPECT_EQ(other->connections.size(), 1u);
+        EXPECT_FLOAT_EQ(other->get<Shape>("shape")->radius, 0.2f);
+        EXPECT_EQ(other->get<Label>("tag")->text, "a");
+        EXPECT_DOUBLE_EQ(other->get<ClipPlayer>("Clips")->clips.at("spin").length, 1);
+        EXPECT_FALSE(other->get<ClipPlayer>("Clips")->is_playing());
+        EXPECT_FALSE(other->get<Timer>("fuse")->running());
+        EXPECT_EQ(other->get<Interpolator>("Tween")->count(), 0u);
+        EXPECT_FALSE(other->get<Interpolator>("Tween")->is_active());
+        EXPECT_FLOAT_EQ(static_cast<Node3D*>(other)->position.z, 3) << "nothing animates it";
+        EXPECT_NE(other->get_node("tap"), nullptr);
+    }
+    EXPECT_GT(area_a->position.z, 3.f) << "a's own animation runs";
+    EXPECT_FLOAT_EQ(area_a->position.x, 0.5f) << "a's own clip runs";
+
+    // Reports reach each instance's own script, with its own wiring.
+    b->emit("picked");
+    ASSERT_EQ(coin(b)->collected.size(), 1u);
+    EXPECT_EQ(coin(b)->collected[0], (Args{7.0}));
+    EXPECT_TRUE(coin(a)->collected.empty());
+    a->emit("picked");
+    EXPECT_EQ(coin(a)->collected.size(), 2u);
+    EXPECT_EQ(coin(b)->collected.size(), 1u);
+
+    // Overlaps are each instance's own too: both shapes register with their own area.
+    EXPECT_EQ(area_a->shapes.size(), 1u);
+    EXPECT_EQ(static_cast<Area*>(b)->shapes.size(), 1u);
+    EXPECT_NE(area_a->physics_id, static_cast<Area*>(b)->physics_id);
 }
 
 TEST_F(SceneLoaderTest, OverridesReachIntoNestedInstances) {
