@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace plat {
@@ -68,26 +69,38 @@ bool Mixer::load(const std::string& name, const std::string& wav_path) {
     Uint8* buf = nullptr;
     Uint32 len = 0;
     if (!SDL_LoadWAV(wav_path.c_str(), &wav, &buf, &len)) return false;
-
-    SDL_AudioCVT cvt{};
-    int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 2, kRate);
-    if (built < 0) {
-        SDL_FreeWAV(buf);
-        return false;
-    }
-    std::vector<Uint8> work(size_t(len) * size_t(std::max(cvt.len_mult, 1)));
-    std::memcpy(work.data(), buf, len);
-    SDL_FreeWAV(buf);
-    size_t out_len = len;
-    if (built == 1) {
-        cvt.buf = work.data();
-        cvt.len = int(len);
-        if (SDL_ConvertAudio(&cvt) != 0) return false;
-        out_len = size_t(cvt.len_cvt);
-    }
     auto sound = std::make_shared<Sound>();
-    sound->samples.resize(out_len / sizeof(float) / 2 * 2);
-    std::memcpy(sound->samples.data(), work.data(), sound->samples.size() * sizeof(float));
+    sound->channels = wav.channels == 1 ? 1 : 2;
+    if (wav.format == AUDIO_S16LSB && wav.freq == kRate && wav.channels <= 2) {
+        // The game's own files: straight to floats, as SDL would convert them.
+        sound->samples.resize(len / 2 / Uint32(sound->channels) * Uint32(sound->channels));
+        for (size_t i = 0; i < sound->samples.size(); ++i) {
+            const auto v = std::int16_t(std::uint16_t(buf[2 * i] | buf[2 * i + 1] << 8));
+            sound->samples[i] = float(v) / 32768.f;
+        }
+        SDL_FreeWAV(buf);
+    } else {
+        SDL_AudioCVT cvt{};
+        const int built =
+            SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, Uint8(sound->channels), kRate);
+        if (built < 0) {
+            SDL_FreeWAV(buf);
+            return false;
+        }
+        std::vector<Uint8> work(size_t(len) * size_t(std::max(cvt.len_mult, 1)));
+        std::memcpy(work.data(), buf, len);
+        SDL_FreeWAV(buf);
+        size_t out_len = len;
+        if (built == 1) {
+            cvt.buf = work.data();
+            cvt.len = int(len);
+            if (SDL_ConvertAudio(&cvt) != 0) return false;
+            out_len = size_t(cvt.len_cvt);
+        }
+        const size_t step = sizeof(float) * size_t(sound->channels);
+        sound->samples.resize(out_len / step * size_t(sound->channels));
+        std::memcpy(sound->samples.data(), work.data(), sound->samples.size() * sizeof(float));
+    }
     if (sound->frames() == 0) return false;
     insert_sound(name, std::move(sound));
     return true;
@@ -97,8 +110,8 @@ bool Mixer::load_pcm(const std::string& name, std::vector<float> mono, int rate)
     if (mono.empty() || rate <= 0) return false;
     auto sound = std::make_shared<Sound>();
     sound->rate = rate;
-    sound->samples.resize(mono.size() * 2);
-    for (size_t i = 0; i < mono.size(); ++i) sound->samples[2 * i] = sound->samples[2 * i + 1] = mono[i];
+    sound->channels = 1;
+    sound->samples = std::move(mono);
     insert_sound(name, std::move(sound));
     return true;
 }
@@ -204,6 +217,7 @@ float Mixer::master_db() const {
 void Mixer::add_voice(Voice& v, float* out, int frames) {
     const float* s = v.sound->samples.data();
     const long n = long(v.sound->frames());
+    const bool mono = v.sound->channels == 1;
     const double dir = v.reverse ? -v.step : v.step;
     const float gain_step = (v.target_gain - v.gain) / float(frames);
     for (int f = 0; f < frames; ++f) {
@@ -226,8 +240,14 @@ void Mixer::add_voice(Voice& v, float* out, int frames) {
             }
             g *= float(v.fade_left--) / float(kFadeFrames);
         }
-        out[2 * f] += g * (s[2 * i] + (s[2 * j] - s[2 * i]) * frac);
-        out[2 * f + 1] += g * (s[2 * i + 1] + (s[2 * j + 1] - s[2 * i + 1]) * frac);
+        if (mono) {
+            const float x = g * (s[i] + (s[j] - s[i]) * frac);
+            out[2 * f] += x;
+            out[2 * f + 1] += x;
+        } else {
+            out[2 * f] += g * (s[2 * i] + (s[2 * j] - s[2 * i]) * frac);
+            out[2 * f + 1] += g * (s[2 * i + 1] + (s[2 * j + 1] - s[2 * i + 1]) * frac);
+        }
         v.gain += gain_step;
         v.pos += dir;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// A small software mixer: named sounds kept as float stereo, played by voices
+// A small software mixer: named sounds kept as float mono or stereo (as
+// their files are), played by voices
 // with a volume in dB, a pitch (playback rate), looping and reverse play, and
 // a soft clipper on the sum so many loud sounds never crack.
 //
@@ -33,7 +34,8 @@ public:
     void close();
     bool device_open() const { return device_ != 0; }
 
-    // Reads a WAV file, converted to the mix format. A missing or broken file
+    // Reads a WAV file, converted to floats at the mix rate; a mono file stays
+    // mono (half the memory, played on both sides). A missing or broken file
     // returns false, and playing that name later is silent (voice -1).
     bool load(const std::string& name, const std::string& wav_path);
     // A sound made in code (and in tests): mono samples at `rate` frames/s.
@@ -62,9 +64,10 @@ public:
 
 private:
     struct Sound {
-        std::vector<float> samples;  // interleaved stereo
+        std::vector<float> samples;  // interleaved when stereo
+        int channels = 2;            // 1 or 2
         int rate = kRate;
-        size_t frames() const { return samples.size() / 2; }
+        size_t frames() const { return samples.size() / size_t(channels); }
     };
     struct Voice {
         int id = 0;

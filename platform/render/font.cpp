@@ -62,9 +62,13 @@ Font::Font() = default;
 Font::~Font() = default;
 
 bool Font::load(const std::string& ttf_path) {
-    std::ifstream in(ttf_path, std::ios::binary);
+    std::ifstream in(ttf_path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data.data()), size)) return false;
     return load_memory(std::move(data), atlas_path(ttf_path));
 }
 
@@ -238,7 +242,7 @@ void Font::index_glyphs() {
 namespace {
 
 constexpr char kAtlasTag[8] = {'C', 'R', 'S', 'D', 'F', 'A', 'T', '1'};
-constexpr int kAtlasLayoutVersion = 1;
+constexpr int kAtlasLayoutVersion = 2;
 
 struct AtlasHeader {
     char tag[8];
@@ -253,9 +257,19 @@ struct GlyphRecord {
     std::uint32_t visible;
 };
 
+// FNV-1a taken eight bytes (little-endian) at a time, the tail a byte at a
+// time: the whole font is hashed at every start. Each step is one-to-one in
+// its word, so any changed word changes the key.
 std::uint64_t fnv1a(std::uint64_t h, const void* data, std::size_t n) {
+    constexpr std::uint64_t kPrime = 0x100000001b3ull;
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w = 0;
+        for (int b = 7; b >= 0; --b) w = w << 8 | p[i + std::size_t(b)];
+        h = (h ^ w) * kPrime;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * kPrime;
     return h;
 }
 

@@ -319,7 +319,7 @@ TEST(Mixer, AdvanceMovesVoicesWithoutADevice) {
     EXPECT_EQ(peak(render(m, 100)), 0.f);
 }
 
-void write_wav_s16_mono(const std::string& path, int rate, const std::vector<int16_t>& samples) {
+void write_wav_s16(const std::string& path, int rate, int channels, const std::vector<int16_t>& samples) {
     auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
     std::ofstream o(path, std::ios::binary);
@@ -329,14 +329,48 @@ void write_wav_s16_mono(const std::string& path, int rate, const std::vector<int
     o.write("WAVEfmt ", 8);
     u32(o, 16);
     u16(o, 1);  // PCM
-    u16(o, 1);  // mono
+    u16(o, uint16_t(channels));
     u32(o, uint32_t(rate));
-    u32(o, uint32_t(rate * 2));
-    u16(o, 2);
+    u32(o, uint32_t(rate * 2 * channels));
+    u16(o, uint16_t(2 * channels));
     u16(o, 16);
     o.write("data", 4);
     u32(o, data_bytes);
     o.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(data_bytes));
+}
+
+void write_wav_s16_mono(const std::string& path, int rate, const std::vector<int16_t>& samples) {
+    write_wav_s16(path, rate, 1, samples);
+}
+
+// Files already at the mix rate (all of the game's own) play sample for
+// sample: a mono file on both sides, a stereo one side by side.
+TEST(Mixer, WavAtTheMixRatePlaysSampleForSample) {
+    struct Case {
+        int channels;
+        std::vector<int16_t> samples;
+        std::vector<float> left, right;
+    };
+    const Case cases[] = {
+        {1, {16384, -8192, 0, 12000}, {0.5f, -0.25f, 0.f, 12000 / 32768.f}, {0.5f, -0.25f, 0.f, 12000 / 32768.f}},
+        {2, {16384, -8192, 4096, 0, -16384, 20000}, {0.5f, 0.125f, -0.5f}, {-0.25f, 0.f, 20000 / 32768.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        std::string path = "/tmp/mixer_test_rate_" + std::to_string(getpid()) + ".wav";
+        write_wav_s16(path, kRate, c.channels, c.samples);
+        Mixer m;
+        const bool loaded = m.load("s", path);
+        std::remove(path.c_str());
+        ASSERT_TRUE(loaded);
+        m.play("s", 0.f, 1.f, false);
+        auto out = render(m, int(c.left.size()) + 1);
+        for (size_t f = 0; f < c.left.size(); ++f) {
+            EXPECT_FLOAT_EQ(out[2 * f], c.left[f]) << f;
+            EXPECT_FLOAT_EQ(out[2 * f + 1], c.right[f]) << f;
+        }
+        EXPECT_EQ(out[2 * c.left.size()], 0.f) << "the sound ends with its last frame";
+    }
 }
 
 TEST(Mixer, LoadsAWavFileIntoTheMixFormat) {
