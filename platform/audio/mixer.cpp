@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 
@@ -48,6 +49,10 @@ bool Mixer::open_device() {
         inited_audio_ = false;
         return false;
     }
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& named : sounds_) named.second->data();  // read now, never in the audio callback
+    }
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -64,43 +69,127 @@ void Mixer::callback(void* self, unsigned char* stream, int len) {
     static_cast<Mixer*>(self)->mix(reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)));
 }
 
+namespace {
+
+std::uint32_t le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24; }
+std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
+
+// Where the samples of a plain 16-bit PCM WAV file are, from its chunk
+// headers alone. False for any other file: SDL reads those.
+struct Pcm16 {
+    int channels = 0, rate = 0;
+    long offset = 0;
+    std::size_t bytes = 0;
+};
+bool find_pcm16(const std::string& path, Pcm16& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char head[12];
+    bool ok = std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+    bool have_format = false;
+    while (ok) {
+        unsigned char chunk[8];
+        if (std::fread(chunk, 1, 8, f) != 8) {
+            ok = false;
+            break;
+        }
+        const std::uint32_t size = le32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            unsigned char fmt[16];
+            if (size < 16 || std::fread(fmt, 1, 16, f) != 16) {
+                ok = false;
+                break;
+            }
+            out.channels = le16(fmt + 2);
+            out.rate = int(le32(fmt + 4));
+            have_format = le16(fmt) == 1 && (out.channels == 1 || out.channels == 2) &&
+                          le16(fmt + 12) == 2 * out.channels && le16(fmt + 14) == 16;
+            if (!have_format) ok = false;
+            else if (std::fseek(f, long(size - 16 + (size & 1)), SEEK_CUR) != 0) ok = false;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            ok = have_format;
+            out.offset = std::ftell(f);
+            if (ok && std::fseek(f, 0, SEEK_END) == 0) {
+                const long end = std::ftell(f);
+                out.bytes = std::min<std::size_t>(size, end > out.offset ? std::size_t(end - out.offset) : 0);
+            }
+            break;
+        } else if (std::fseek(f, long(size + (size & 1)), SEEK_CUR) != 0) {
+            ok = false;
+        }
+    }
+    std::fclose(f);
+    return ok && out.bytes >= std::size_t(2 * out.channels);
+}
+
+}  // namespace
+
+// Fills the sound's samples from its file; what the file no longer has stays silent.
+bool Mixer::read_pcm16(const std::string& path, long offset, const Sound& s) {
+    const std::size_t count = s.frame_count * std::size_t(s.channels);
+    std::vector<std::int16_t> pcm(count);
+    std::size_t got = 0;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        if (std::fseek(f, offset, SEEK_SET) == 0) got = std::fread(pcm.data(), 2, count, f);
+        std::fclose(f);
+    }
+    s.samples.assign(count, 0.f);
+    for (std::size_t i = 0; i < got; ++i) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&pcm[i]);
+        s.samples[i] = float(std::int16_t(le16(b))) / 32768.f;  // as SDL converts
+    }
+    return got == count;
+}
+
+const float* Mixer::Sound::data() const {
+    if (!waiting_file.empty()) {
+        read_pcm16(waiting_file, waiting_offset, *this);
+        waiting_file.clear();
+    }
+    return samples.data();
+}
+
 bool Mixer::load(const std::string& name, const std::string& wav_path) {
+    auto sound = std::make_shared<Sound>();
+    Pcm16 pcm;
+    if (find_pcm16(wav_path, pcm) && pcm.rate == kRate) {
+        // The game's own files: straight to floats, now or when first heard.
+        sound->channels = pcm.channels;
+        sound->frame_count = pcm.bytes / std::size_t(2 * pcm.channels);
+        if (device_open()) {
+            if (!read_pcm16(wav_path, pcm.offset, *sound)) return false;
+        } else {
+            sound->waiting_file = wav_path;
+            sound->waiting_offset = pcm.offset;
+        }
+        insert_sound(name, std::move(sound));
+        return true;
+    }
     SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
     if (!SDL_LoadWAV(wav_path.c_str(), &wav, &buf, &len)) return false;
-    auto sound = std::make_shared<Sound>();
     sound->channels = wav.channels == 1 ? 1 : 2;
-    if (wav.format == AUDIO_S16LSB && wav.freq == kRate && wav.channels <= 2) {
-        // The game's own files: straight to floats, as SDL would convert them.
-        sound->samples.resize(len / 2 / Uint32(sound->channels) * Uint32(sound->channels));
-        for (size_t i = 0; i < sound->samples.size(); ++i) {
-            const auto v = std::int16_t(std::uint16_t(buf[2 * i] | buf[2 * i + 1] << 8));
-            sound->samples[i] = float(v) / 32768.f;
-        }
+    SDL_AudioCVT cvt{};
+    const int built =
+        SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, Uint8(sound->channels), kRate);
+    if (built < 0) {
         SDL_FreeWAV(buf);
-    } else {
-        SDL_AudioCVT cvt{};
-        const int built =
-            SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, Uint8(sound->channels), kRate);
-        if (built < 0) {
-            SDL_FreeWAV(buf);
-            return false;
-        }
-        std::vector<Uint8> work(size_t(len) * size_t(std::max(cvt.len_mult, 1)));
-        std::memcpy(work.data(), buf, len);
-        SDL_FreeWAV(buf);
-        size_t out_len = len;
-        if (built == 1) {
-            cvt.buf = work.data();
-            cvt.len = int(len);
-            if (SDL_ConvertAudio(&cvt) != 0) return false;
-            out_len = size_t(cvt.len_cvt);
-        }
-        const size_t step = sizeof(float) * size_t(sound->channels);
-        sound->samples.resize(out_len / step * size_t(sound->channels));
-        std::memcpy(sound->samples.data(), work.data(), sound->samples.size() * sizeof(float));
+        return false;
     }
+    std::vector<Uint8> work(size_t(len) * size_t(std::max(cvt.len_mult, 1)));
+    std::memcpy(work.data(), buf, len);
+    SDL_FreeWAV(buf);
+    size_t out_len = len;
+    if (built == 1) {
+        cvt.buf = work.data();
+        cvt.len = int(len);
+        if (SDL_ConvertAudio(&cvt) != 0) return false;
+        out_len = size_t(cvt.len_cvt);
+    }
+    sound->frame_count = out_len / (sizeof(float) * size_t(sound->channels));
+    sound->samples.resize(sound->frame_count * size_t(sound->channels));
+    std::memcpy(sound->samples.data(), work.data(), sound->samples.size() * sizeof(float));
     if (sound->frames() == 0) return false;
     insert_sound(name, std::move(sound));
     return true;
@@ -111,6 +200,7 @@ bool Mixer::load_pcm(const std::string& name, std::vector<float> mono, int rate)
     auto sound = std::make_shared<Sound>();
     sound->rate = rate;
     sound->channels = 1;
+    sound->frame_count = mono.size();
     sound->samples = std::move(mono);
     insert_sound(name, std::move(sound));
     return true;
@@ -215,7 +305,7 @@ float Mixer::master_db() const {
 // Adds one voice into the buffer, reading between samples with linear
 // interpolation. A gain change is spread over the buffer to avoid clicks.
 void Mixer::add_voice(Voice& v, float* out, int frames) {
-    const float* s = v.sound->samples.data();
+    const float* s = v.sound->data();
     const long n = long(v.sound->frames());
     const bool mono = v.sound->channels == 1;
     const double dir = v.reverse ? -v.step : v.step;

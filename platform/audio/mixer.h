@@ -37,6 +37,9 @@ public:
     // Reads a WAV file, converted to floats at the mix rate; a mono file stays
     // mono (half the memory, played on both sides). A missing or broken file
     // returns false, and playing that name later is silent (voice -1).
+    // Without a device nothing is heard: a 16-bit file at the mix rate is
+    // then only measured, and its samples are read when first mixed (or when
+    // a device opens), so a headless start reads no sound data.
     bool load(const std::string& name, const std::string& wav_path);
     // A sound made in code (and in tests): mono samples at `rate` frames/s.
     bool load_pcm(const std::string& name, std::vector<float> mono, int rate);
@@ -64,10 +67,16 @@ public:
 
 private:
     struct Sound {
-        std::vector<float> samples;  // interleaved when stereo
-        int channels = 2;            // 1 or 2
+        int channels = 2;  // 1 or 2
         int rate = kRate;
-        size_t frames() const { return samples.size() / size_t(channels); }
+        size_t frame_count = 0;
+        size_t frames() const { return frame_count; }
+        // Interleaved when stereo; read from the file first if still waiting.
+        const float* data() const;
+        mutable std::vector<float> samples;
+        // The file's 16-bit samples not read yet: where they are.
+        mutable std::string waiting_file;
+        mutable long waiting_offset = 0;
     };
     struct Voice {
         int id = 0;
@@ -89,6 +98,7 @@ private:
     Voice* find(int voice);
     const Voice* find(int voice) const;
     void insert_sound(const std::string& name, std::shared_ptr<const Sound> s);
+    static bool read_pcm16(const std::string& path, long offset, const Sound& s);
 
     mutable std::mutex mutex_;  // voices_, sounds_, master_: shared with the audio thread
     std::unordered_map<std::string, std::shared_ptr<const Sound>> sounds_;

@@ -361,10 +361,10 @@ TEST(Mixer, WavAtTheMixRatePlaysSampleForSample) {
         write_wav_s16(path, kRate, c.channels, c.samples);
         Mixer m;
         const bool loaded = m.load("s", path);
-        std::remove(path.c_str());
         ASSERT_TRUE(loaded);
         m.play("s", 0.f, 1.f, false);
-        auto out = render(m, int(c.left.size()) + 1);
+        auto out = render(m, int(c.left.size()) + 1);  // without a device the samples are read here
+        std::remove(path.c_str());
         for (size_t f = 0; f < c.left.size(); ++f) {
             EXPECT_FLOAT_EQ(out[2 * f], c.left[f]) << f;
             EXPECT_FLOAT_EQ(out[2 * f + 1], c.right[f]) << f;
