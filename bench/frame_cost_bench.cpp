@@ -1,15 +1,21 @@
 // What a frame costs beyond the simulation: headless speed with every frame
 // collected for drawing, collection against simulation, a segment spawn
 // against a normal frame, start to the first menu frame (font and atlas
-// included; run under `taskset -c 0` for one CPU), and the CPU of a rendered
+// included; in the process and of the catrun process; run under
+// `taskset -c 0` for one CPU), and the CPU of a rendered
 // frame by graphics preset. Times differ from machine to machine: the rows
 // that carry across are the ratios measured side by side in one run.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <vector>
 
@@ -131,24 +137,93 @@ void BM_SegmentSpawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SegmentSpawnFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
-// As catrun starts headless: the font with its atlas, the game, one frame
-// collected. Run under `taskset -c 0` for the one-CPU figure.
+double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// As catrun starts headless: the font with its atlas, the game, its first
+// frame stepped, collected and drawn. Each round starts on a fresh user-data
+// folder, made before the clock starts; ending the game is timed apart
+// (`quit_ms`: it finishes the start's save, which no frame waits for).
+// Run under `taskset -c 0` for the one-CPU figure; `wall_ms` and `cpu_ms`
+// are medians, the start's own thread for the CPU.
 void BM_StartToFirstMenuFrame(benchmark::State& state) {
+    std::vector<double> wall, cpu, quit;
     for (auto _ : state) {
-        game::FrameTarget target;
+        game::GameOptions o = options("start");
+        const double cpu0 = thread_cpu_ms();
+        auto t0 = Clock::now();
+        auto target = std::make_unique<game::FrameTarget>();
         game::FrameTarget::Config c;
         c.headless = true;
         c.asset_dir = CATRUN_ASSET_DIR;
         std::string error;
-        target.open(c, error);
-        auto g = game::boot_game(target, options("start"), std::cerr);
+        target->open(c, error);
+        auto g = game::boot_game(*target, o, std::cerr);
+        if (!g) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
         g->frame(1.0 / 60);
         game::AdOverlay overlay(g->simulated_ads());
-        game::draw_frame(*g, overlay, target.renderer());
-        benchmark::DoNotOptimize(target.renderer().stats().frames);
+        game::draw_frame(*g, overlay, target->renderer());
+        benchmark::DoNotOptimize(target->renderer().stats().frames);
+        const double us = since(t0);
+        wall.push_back(us / 1e3);
+        cpu.push_back(thread_cpu_ms() - cpu0);
+        state.SetIterationTime(us / 1e6);
+        t0 = Clock::now();
+        g.reset();
+        target.reset();
+        quit.push_back(since(t0) / 1e3);
     }
+    state.counters["wall_ms"] = median(wall);
+    state.counters["cpu_ms"] = median(cpu);
+    state.counters["quit_ms"] = median(quit);
 }
-BENCHMARK(BM_StartToFirstMenuFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same from outside: the catrun process itself, from its launch (the
+// loader, the libraries, the game's start) to its first menu frame drawn
+// headless and its exit, which waits for the start's save to be on disk.
+// `cpu_ms` is every thread of the process.
+void BM_ProcessStartToFirstMenuFrame(benchmark::State& state) {
+    const std::string dir = temp_dir("process");
+    const std::string script = dir + "/first_frame.cat";
+    std::ofstream(script) << "frames 1\n";
+    std::vector<double> wall, cpu;
+    for (auto _ : state) {
+        const std::string user = dir + "/user";
+        std::filesystem::remove_all(user);
+        std::vector<std::string> args = {CATRUN_BINARY, "--headless", "--stats", "--script", script, "--user-data", user};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        const auto t0 = Clock::now();
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, CATRUN_BINARY, &quiet, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        int status = 0;
+        rusage use{};
+        if (spawned != 0 || wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("catrun did not run");
+            return;
+        }
+        const double us = since(t0);
+        wall.push_back(us / 1e3);
+        cpu.push_back(double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+                      double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3);
+        state.SetIterationTime(us / 1e6);
+    }
+    state.counters["wall_ms"] = median(wall);
+    state.counters["cpu_ms"] = median(cpu);
+}
+BENCHMARK(BM_ProcessStartToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // CPU of the whole process (the software rasteriser's threads too) per
 // rendered frame of a run, by preset, through an off-screen GL 3.3 window.
