@@ -1,11 +1,8 @@
 // The last full-screen pass: scene plus glow, saturation, and a touch of
-// dither so the dark fog gradients do not band. The glow's last step up is
-// folded in here: the coarse levels' blur, sampled smoothly, blended with the
-// sharpest level as the chain's running average would.
+// dither so the dark fog gradients do not band. The glow comes merged from
+// its chain at a quarter of the size and is stretched smoothly here.
 uniform sampler2D u_scene;
-uniform sampler2D u_bloom;        // the coarser levels, merged
-uniform sampler2D u_bloom_detail; // the sharpest level going down
-uniform vec2 u_bloom_weights;     // bloom, detail
+uniform sampler2D u_bloom;        // every level of the glow, merged
 uniform float u_glow_intensity;   // 0 when glow is off
 uniform float u_saturation;
 
@@ -16,8 +13,7 @@ void main() {
     // The scene target has the window's size: one texel a pixel, no filtering.
     vec3 color = texelFetch(u_scene, ivec2(gl_FragCoord.xy), 0).rgb;
     if (u_glow_intensity > 0.0) {
-        vec3 bloom = texture(u_bloom, v_uv).rgb * u_bloom_weights.x + texture(u_bloom_detail, v_uv).rgb * u_bloom_weights.y;
-        vec3 glow = bloom * 5.0 * u_glow_intensity;  // stored at half, averaged over the levels
+        vec3 glow = texture(u_bloom, v_uv).rgb * 5.0 * u_glow_intensity;  // stored at half, averaged over the levels
         // Screen blend: glow lifts the dark around a light more than the light
         // itself, so bright colours keep their hue instead of clipping to white.
         color = color + glow * (1.0 - clamp(color, 0.0, 1.0));

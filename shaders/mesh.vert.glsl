@@ -17,6 +17,11 @@ out vec2 v_uv;
 out vec3 v_diffuse;
 out vec3 v_specular;
 #endif
+#ifdef SONAR
+uniform vec3 u_origin;    // the object's origin in the world
+uniform vec3 u_axis;      // its +z axis in the world, normalised
+out float v_axial;
+#endif
 
 void main() {
     vec3 local = a_pos + a_normal * u_inflate;
@@ -28,6 +33,9 @@ void main() {
     vec3 v = normalize(u_camera_pos - v_world);
     v_diffuse = ambient_term(v_normal) + u_light_color * diffuse_term(v_normal, u_light_dir, v);
     v_specular = u_light_color * specular_term(v_normal, u_light_dir, v);
+#endif
+#ifdef SONAR
+    v_axial = dot(v_world - u_origin, u_axis);
 #endif
     gl_Position = u_view_proj * world;
 }

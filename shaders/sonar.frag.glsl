@@ -1,48 +1,40 @@
 // The sonar: rings of light that leave `shift_dist` ahead of the object's
 // origin every `interval` seconds and sweep along its +z axis (world +z when
 // it is not turned), each trailing a faint scan-line wake and fading as it
-// travels. Distances are in world units. Drawn additively.
+// travels. Distances are in world units. Drawn additively. Where the rings
+// are and how bright is worked out once a frame (u_rings); a pixel only
+// shapes them.
 uniform vec4 u_albedo;    // ring colour; alpha scales the strength
 uniform vec3 u_emission;
-uniform float u_time;
-uniform vec4 u_sonar;     // shift_dist, interval, speed, ring width
-uniform vec3 u_origin;    // the object's origin in the world
-uniform vec3 u_axis;      // its +z axis in the world, normalised
+uniform vec4 u_rings;     // the pulse's crest distance and strength, then its echo's
+uniform float u_ring_width;
 
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
+in float v_axial;         // distance ahead of the origin along the axis
 
 layout(location = 0) out vec4 o_color;
 layout(location = 1) out vec4 o_glow;
 
-// How bright a pulse of this age is over its life: a quick rise, a slow fade.
-float life(float age, float interval) {
-    float left = 1.0 - clamp(age / interval, 0.0, 1.0);
-    return clamp(age / (interval * 0.08), 0.0, 1.0) * left * sqrt(left);
-}
-
-float ring(float z, float age, float interval, float strength) {
-    float front = u_sonar.x + age * u_sonar.z;
-    float d = z - front;  // < 0: already swept
-    float width = u_sonar.w;
+float ring(float d) {  // d < 0: already swept
+    float width = u_ring_width;
     float crest = exp2(d * d * (-1.442695 / (width * width)));
     float wake = d < 0.0 ? exp2(d * (1.442695 / (width * 6.0))) : 0.0;
-    float c = 0.5 + 0.5 * cos(d * (6.2832 / (width * 1.5)));
-    c *= c;
-    c *= c;
-    float lines = c * c;
-    return (crest + wake * (0.12 + 0.25 * lines)) * strength;
+    // Scan lines in the wake: a narrow bump every 1.5 widths (a polynomial
+    // of the same shape as a cosine to the eighth power).
+    float s = fract(d / (width * 1.5) + 0.5) - 0.5;
+    float q = 1.0 - 4.0 * s * s;
+    q *= q;
+    q *= q;
+    q *= q;
+    float lines = q * q;
+    return crest + wake * (0.12 + 0.25 * lines);
 }
 
 void main() {
-    float interval = max(u_sonar.y, 0.05);
-    float z = dot(v_world - u_origin, u_axis);
-    float age = mod(u_time, interval);
-    // A weaker echo of the previous pulse is still on its way out.
-    float level = ring(z, age, interval, life(age, interval));
-    float echo_age = age + interval * 0.5;
-    level += ring(z, echo_age, interval * 1.5, 0.35 * life(echo_age, interval * 1.5));
+    float level = ring(v_axial - u_rings.x) * u_rings.y;
+    if (u_rings.w > 0.0) level += ring(v_axial - u_rings.z) * u_rings.w;
     vec3 n = normalize(v_normal);
     vec3 v = normalize(u_camera_pos - v_world);
     float facing = 0.55 + 0.45 * (1.0 - abs(dot(n, v)));

@@ -61,6 +61,44 @@ TEST(NullRenderer, CountsPassesTrianglesAndBatches) {
     self->next_pass.reset();
 }
 
+// The sonar is drawn only while one of its rings, or the wake behind one,
+// is within its mesh's reach: most of each interval it would add nothing.
+TEST(NullRenderer, SonarIsLeftOutWhileItsRingsAreOutOfReach) {
+    auto tube = rt::make_box({4, 4, 60});  // from z = -30 to 30 around its origin
+    plat::Material sonar;
+    sonar.shader = "sonar";
+    sonar.albedo = {0.2f, 1.f, 0.7f, 1};
+    sonar.params = {{"shift_dist", 10.f}, {"interval", 30.f}, {"speed", 18.f}};
+    plat::DrawItem d;
+    d.mesh = tube.get();
+    d.material = &sonar;
+    const struct {
+        double time;
+        int draws;
+    } cases[] = {
+        {0.5, 1},   // the crest at z = 19, inside
+        {2.0, 1},   // the crest at 46, its wake still reaching back to 30
+        {10.0, 0},  // at 190: nothing left to see
+        {30.5, 1},  // the next pulse
+        {0.0, 0},   // a pulse that has not risen yet
+    };
+    for (const auto& c : cases) {
+        plat::NullRenderer r;
+        plat::RenderFrame f;
+        f.items = {d};
+        f.time = c.time;
+        r.render(f);
+        EXPECT_EQ(r.stats().draw_calls, c.draws) << "at " << c.time << " s";
+    }
+    sonar.albedo.a = 0;  // a sonar with no strength shows nothing at any time
+    plat::NullRenderer r;
+    plat::RenderFrame f;
+    f.items = {d};
+    f.time = 0.5;
+    r.render(f);
+    EXPECT_EQ(r.stats().draw_calls, 0);
+}
+
 TEST(NullRenderer, UiBatchesBreakOnBlendAndTexture) {
     plat::Texture a, b;
     a.width = a.height = b.width = b.height = 1;

@@ -1,5 +1,7 @@
 #include "platform/render/gl/draw_list.h"
 
+#include "platform/render/gl/sonar_pulses.h"
+
 #include <algorithm>
 #include <tuple>
 
@@ -31,6 +33,11 @@ BlendMode effective_blend(const Material& m) {
     return shader_kind(m) == ShaderKind::Standard ? m.blend : BlendMode::Add;
 }
 
+float material_param(const Material& m, const char* name, float fallback) {
+    auto it = m.params.find(name);
+    return it == m.params.end() ? fallback : it->second;
+}
+
 const Material& default_material() {
     static const Material m;
     return m;
@@ -58,6 +65,11 @@ void DrawList::build(const RenderFrame& frame) {
         const Material* m = item.material ? item.material : &default_material();
         for (int pass = 0; m && pass <= kMaxExtraPasses; ++pass, m = m->next_pass.get()) {
             DrawPass p{&item, m, shader_key(*m), first, count};
+            // Most of each interval the sonar's rings are out of its reach.
+            if (shader_kind(*m) == ShaderKind::Sonar) {
+                SonarPulses pulses = sonar_pulses(*m, frame.time);
+                if (keep_visible_pulses(pulses, *m, item) < kSonarInvisible) continue;
+            }
             (is_blended(*m) ? blended : opaque).push_back(p);
             triangles += int(count / 3);
         }

@@ -1,7 +1,7 @@
 #pragma once
 // What a frame's 3D items turn into: one pass per item plus one per extra
-// material pass, opaque ones front to back, blended ones back to
-// front. Pure CPU, shared by the GL renderer and the headless one so both
+// material pass (less a sonar that shows nothing now), opaque ones front to
+// back, blended ones back to front. Pure CPU, shared by the GL renderer and the headless one so both
 // count the same draw calls and triangles.
 #include <cstdint>
 #include <vector>
@@ -26,6 +26,8 @@ std::uint32_t shader_key(const Material& m);
 // Drawn after the opaque items, with blending and without depth writes.
 bool is_blended(const Material& m);
 BlendMode effective_blend(const Material& m);  // the effects always add
+// A shader parameter of the material, or `fallback` when it has none.
+float material_param(const Material& m, const char* name, float fallback);
 // The material drawn for an item that names none.
 const Material& default_material();
 

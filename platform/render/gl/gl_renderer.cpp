@@ -15,6 +15,7 @@
 #include "platform/render/gl/gl_state.h"
 #include "platform/render/gl/gpu_cache.h"
 #include "platform/render/gl/post_chain.h"
+#include "platform/render/gl/sonar_pulses.h"
 #include "platform/render/gl/ui_batch.h"
 #include "platform/render/view.h"
 
@@ -32,11 +33,6 @@ const Environment& default_environment() {
     return e;
 }
 
-float param(const Material& m, const char* name, float fallback) {
-    auto it = m.params.find(name);
-    return it == m.params.end() ? fallback : it->second;
-}
-
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 // One compiled 3D material variant with its uniform locations.
@@ -45,8 +41,8 @@ struct Program3D {
     bool ok = false;
     GLint model = -1, normal_mat = -1, view_proj = -1, uv_scale = -1, inflate = -1, camera_pos = -1, ambient = -1,
           light_dir = -1, light_color = -1, roughness = -1, specular = -1, fog_color = -1, fog_range = -1,
-          albedo = -1, emission = -1, glow_threshold = -1, additive = -1, time = -1, sonar = -1, origin = -1,
-          axis = -1;
+          albedo = -1, emission = -1, glow_threshold = -1, additive = -1, time = -1, rings = -1, ring_width = -1,
+          origin = -1, axis = -1;
     long frame_stamp = -1;
     const Material* material = nullptr;  // whose values are loaded
 };
@@ -58,6 +54,7 @@ std::string defines_for(std::uint32_t key) {
     if (key & kUnshaded) d += "#define UNSHADED\n";
     if (key & kLambert) d += "#define LAMBERT\n";
     if (key & kSpecular) d += "#define SPECULAR\n";
+    if (ShaderKind(key & kKindMask) == ShaderKind::Sonar) d += "#define SONAR\n";
     return d;
 }
 
@@ -237,7 +234,8 @@ Program3D* GlRenderer::Impl::program(std::uint32_t key) {
         p->glow_threshold = u("u_glow_threshold");
         p->additive = u("u_additive");
         p->time = u("u_time");
-        p->sonar = u("u_sonar");
+        p->rings = u("u_rings");
+        p->ring_width = u("u_ring_width");
         p->origin = u("u_origin");
         p->axis = u("u_axis");
     }
@@ -279,10 +277,7 @@ void GlRenderer::Impl::material_uniforms(Program3D& p, const Material& m, const 
     const BlendMode blend = effective_blend(m);
     glUniform1f(p.additive, is_blended(m) && blend != BlendMode::Mix ? 1.f : 0.f);
     const ShaderKind kind = shader_kind(m);
-    glUniform1f(p.inflate, kind == ShaderKind::Shield ? param(m, "inflate", 0.03f) : 0.f);
-    if (kind == ShaderKind::Sonar)
-        glUniform4f(p.sonar, param(m, "shift_dist", 2.f), param(m, "interval", 2.f), param(m, "speed", 18.f),
-                    std::max(param(m, "width", 0.5f), 0.01f));
+    glUniform1f(p.inflate, kind == ShaderKind::Shield ? material_param(m, "inflate", 0.03f) : 0.f);
 }
 
 GLuint GlRenderer::Impl::texture_for(const Texture* t) {
@@ -316,7 +311,11 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, bool ble
         glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(world));
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
         glUniformMatrix3fv(p->normal_mat, 1, GL_FALSE, glm::value_ptr(nm));
-        if (p->origin >= 0) {
+        if (p->rings >= 0) {
+            SonarPulses pulses = sonar_pulses(m, f.time);
+            keep_visible_pulses(pulses, m, *pass.item);
+            glUniform4f(p->rings, pulses.front[0], pulses.strength[0], pulses.front[1], pulses.strength[1]);
+            glUniform1f(p->ring_width, pulses.width);
             glUniform3f(p->origin, world[3].x, world[3].y, world[3].z);
             glm::vec3 axis = glm::vec3(world[2]);
             axis = glm::length(axis) > 1e-8f ? glm::normalize(axis) : glm::vec3(0, 0, 1);

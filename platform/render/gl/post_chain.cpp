@@ -11,12 +11,16 @@ PostChain::~PostChain() {
 bool PostChain::init(ShaderSource& src, bool gles, std::string& log) {
     const std::string& vs = src.text("post.vert.glsl");
     bool ok = down_.build(gles, "", {&vs}, {&src.text("bloom_down.frag.glsl")}, log);
+    ok = first_down_.build(gles, "#define FOUR_TO_ONE\n", {&vs}, {&src.text("bloom_down.frag.glsl")}, log) && ok;
     ok = up_.build(gles, "", {&vs}, {&src.text("bloom_up.frag.glsl")}, log) && ok;
     ok = composite_.build(gles, "", {&vs}, {&src.text("composite.frag.glsl")}, log) && ok;
     if (!ok) return false;
     glUseProgram(down_.id());
     glUniform1i(down_.uniform("u_source"), 0);
     down_texel_ = down_.uniform("u_texel");
+    glUseProgram(first_down_.id());
+    glUniform1i(first_down_.uniform("u_source"), 0);
+    first_down_texel_ = first_down_.uniform("u_texel");
     glUseProgram(up_.id());
     glUniform1i(up_.uniform("u_source"), 0);
     glUniform1i(up_.uniform("u_detail"), 1);
@@ -25,8 +29,6 @@ bool PostChain::init(ShaderSource& src, bool gles, std::string& log) {
     glUseProgram(composite_.id());
     glUniform1i(composite_.uniform("u_scene"), 0);
     glUniform1i(composite_.uniform("u_bloom"), 1);
-    glUniform1i(composite_.uniform("u_bloom_detail"), 2);
-    comp_weights_ = composite_.uniform("u_bloom_weights");
     comp_glow_ = composite_.uniform("u_glow_intensity");
     comp_sat_ = composite_.uniform("u_saturation");
     glUseProgram(0);
@@ -93,17 +95,17 @@ bool PostChain::ensure(GlState& st, int w, int h, std::string& log) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, scene_glow_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scene_depth_);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    // Glow levels from half size down, while they stay a few texels big.
-    int lw = w, lh = h;
+    // Glow levels from a quarter of the size down, while they stay a few
+    // texels big: the finest carries the tight glow, the coarsest the halo.
+    int lw = std::max(1, w / 4), lh = std::max(1, h / 4);
     for (levels_ = 0; levels_ < kMaxLevels; ++levels_) {
-        lw = std::max(1, lw / 2);
-        lh = std::max(1, lh / 2);
         if (levels_ > 0 && (lw < 8 || lh < 8)) break;
         ok = make_target(down_levels_[levels_], lw, lh) && ok;
-        // No first level going up: the composite takes that step.
-        if (levels_ > 1) ok = make_target(up_levels_[levels_ - 1], down_levels_[levels_ - 1].w,
-                                          down_levels_[levels_ - 1].h) && ok;
+        lw = std::max(1, lw / 2);
+        lh = std::max(1, lh / 2);
     }
+    for (int i = 0; i + 1 < levels_; ++i)
+        ok = make_target(up_levels_[i], down_levels_[i].w, down_levels_[i].h) && ok;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (!ok) {
@@ -139,23 +141,23 @@ void PostChain::finish(GlState& st, bool glow, float glow_intensity, float satur
     st.bind_vao(empty_vao);
     const bool bloom = glow && levels_ > 0 && glow_intensity > 0;
     if (bloom) {
-        st.use_program(down_.id());
         GLuint src = scene_glow_;
         int sw = w_, sh = h_;
         for (int i = 0; i < levels_; ++i) {
             const Target& t = down_levels_[i];
             glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
             glViewport(0, 0, t.w, t.h);
+            st.use_program(i == 0 ? first_down_.id() : down_.id());
             st.bind_texture(0, src);
-            glUniform2f(down_texel_, 1.f / sw, 1.f / sh);
+            glUniform2f(i == 0 ? first_down_texel_ : down_texel_, 1.f / sw, 1.f / sh);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             src = t.tex;
             sw = t.w;
             sh = t.h;
         }
-        // Up to the second level here; the composite takes the last step.
+        // Up to the finest level, so the composite reads one small texture.
         st.use_program(up_.id());
-        for (int i = levels_ - 2; i >= 1; --i) {
+        for (int i = levels_ - 2; i >= 0; --i) {
             const Target& t = up_levels_[i];
             glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
             glViewport(0, 0, t.w, t.h);
@@ -169,19 +171,12 @@ void PostChain::finish(GlState& st, bool glow, float glow_intensity, float satur
             sh = t.h;
         }
         st.bind_texture(1, src);
-        st.bind_texture(2, down_levels_[0].tex);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w_, h_);
     st.use_program(composite_.id());
     st.bind_texture(0, scene_color_);
-    if (!bloom) {
-        st.bind_texture(1, scene_color_);
-        st.bind_texture(2, scene_color_);
-    }
-    // With one level the coarse input is that level itself.
-    const float coarse = bloom && levels_ > 1 ? merged_weight(0) : 0.f;
-    glUniform2f(comp_weights_, coarse, 1.f - coarse);
+    if (!bloom) st.bind_texture(1, scene_color_);
     glUniform1f(comp_glow_, bloom ? glow_intensity : 0.f);
     glUniform1f(comp_sat_, saturation);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -1,8 +1,8 @@
 #pragma once
 // The offscreen half of a frame: the 3D scene is drawn into a colour target
-// plus a glow target, the glow is blurred down a short chain of smaller
-// targets (dual filter), and the composite adds it back, adjusts saturation
-// and writes the window.
+// plus a glow target, the glow is shrunk to a quarter and blurred down a
+// short chain of smaller targets (dual filter) and back up, and the
+// composite adds it back, adjusts saturation and writes the window.
 #include <string>
 #include <vector>
 
@@ -13,7 +13,7 @@ namespace plat::gl {
 
 class PostChain {
 public:
-    static constexpr int kMaxLevels = 5;
+    static constexpr int kMaxLevels = 4;
 
     PostChain() = default;
     ~PostChain();
@@ -44,8 +44,8 @@ private:
     void release_all();
     float merged_weight(int level) const;
 
-    Program down_, up_, composite_;
-    GLint down_texel_ = -1, up_texel_ = -1, up_weights_ = -1, comp_glow_ = -1, comp_sat_ = -1, comp_weights_ = -1;
+    Program first_down_, down_, up_, composite_;
+    GLint first_down_texel_ = -1, down_texel_ = -1, up_texel_ = -1, up_weights_ = -1, comp_glow_ = -1, comp_sat_ = -1;
     GLuint scene_fbo_ = 0, scene_color_ = 0, scene_glow_ = 0, scene_depth_ = 0;
     Target down_levels_[kMaxLevels], up_levels_[kMaxLevels];
     int levels_ = 0;
