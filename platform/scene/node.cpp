@@ -55,6 +55,7 @@ std::unique_ptr<Node> Node::detach_child(Node* child) {
 
 void Node::enter_tree(SceneTree* t) {
     tree_ = t;
+    if (queued_free_) ++t->queued_in_tree_;
     t->node_entered(this);
     on_enter_tree();
     // Iterate by index: entering may add children.
@@ -75,7 +76,10 @@ void Node::exit_tree() {
     for (auto& c : children_) c->exit_tree();
     if (script_) script_->exit();
     on_exit_tree();
-    if (tree_) tree_->node_exited(this);
+    if (tree_) {
+        if (queued_free_) --tree_->queued_in_tree_;
+        tree_->node_exited(this);
+    }
     tree_ = nullptr;
 }
 
@@ -131,6 +135,7 @@ bool Node::is_visible_in_tree() const {
 }
 
 bool Node::leaving() const {
+    if (tree_ && tree_->queued_in_tree_ == 0) return false;  // nothing in the tree is queued
     for (const Node* n = this; n; n = n->parent_)
         if (n->queued_free_) return true;
     return false;
@@ -151,7 +156,10 @@ void Node::queue_free() {
     // The tree's root stays: queued, it would silence everything below it.
     if (queued_free_ || (tree_ && !parent_)) return;
     queued_free_ = true;
-    if (tree_) tree_->to_free_.push_back(this);
+    if (tree_) {
+        ++tree_->queued_in_tree_;
+        tree_->to_free_.push_back(this);
+    }
 }
 
 void Node::set_script(std::unique_ptr<Script> s) {

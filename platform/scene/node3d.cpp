@@ -8,19 +8,28 @@
 namespace plat {
 
 glm::mat4 rotation_matrix(const glm::vec3& deg) {
+    // A turn by no angle leaves the matrix as it is: most nodes turn about one axis.
     glm::mat4 m(1);
-    m = glm::rotate(m, glm::radians(deg.y), {0, 1, 0});
-    m = glm::rotate(m, glm::radians(deg.x), {1, 0, 0});
-    m = glm::rotate(m, glm::radians(deg.z), {0, 0, 1});
+    if (deg.y != 0) m = glm::rotate(m, glm::radians(deg.y), {0, 1, 0});
+    if (deg.x != 0) m = glm::rotate(m, glm::radians(deg.x), {1, 0, 0});
+    if (deg.z != 0) m = glm::rotate(m, glm::radians(deg.z), {0, 0, 1});
     return m;
 }
 
 const glm::mat4& Node3D::local_matrix() const {
     if (cache_valid_ && cached_pos_ == position && cached_rot_ == rotation && cached_scale_ == scale)
         return local_cache_;
-    glm::mat4 m = glm::translate(glm::mat4(1), position);
-    if (rotation != glm::vec3(0)) m *= rotation_matrix(rotation);
-    if (scale != glm::vec3(1)) m = glm::scale(m, scale);
+    // Translation times rotation times scale, written out: the rotation (the
+    // only part with sines) is kept while only the position or scale moves.
+    if (!cache_valid_ || cached_rot_ != rotation)
+        rotation_cache_ = rotation == glm::vec3(0) ? glm::mat4(1) : rotation_matrix(rotation);
+    glm::mat4 m = rotation_cache_;
+    m[3] = glm::vec4(position, 1);
+    if (scale != glm::vec3(1)) {
+        m[0] *= scale.x;
+        m[1] *= scale.y;
+        m[2] *= scale.z;
+    }
     local_cache_ = m;
     cached_pos_ = position;
     cached_rot_ = rotation;
@@ -72,11 +81,24 @@ glm::mat4 Node3D::parent_world_transform() const {
 
 glm::mat4 Node3D::world_transform() const { return parent_world_transform() * local_transform(); }
 
+// Numbers every world transform computed, across all nodes, so that a
+// transform kept from an earlier step is known by the number of its parent's.
+static unsigned long g_world_serial = 0;
+
 const glm::mat4& Node3D::world_transform_at(unsigned long stamp) const {
     if (world_stamp_ == stamp && stamp != 0) return world_cache_;
     const Node3D* up = nullptr;
     for (const Node* p = parent(); p && !up; p = p->parent()) up = p->as_3d();
-    world_cache_ = up ? up->world_transform_at(stamp) * local_transform() : local_transform();
+    const glm::mat4* parent_world = up ? &up->world_transform_at(stamp) : nullptr;
+    const unsigned long parent_serial = up ? up->world_serial_ : 0;
+    const glm::mat4& local = local_matrix();
+    // Multiplied again only when this node or something above it has moved.
+    if (world_serial_ == 0 || world_parent_serial_ != parent_serial || world_local_version_ != local_version_) {
+        world_cache_ = parent_world ? *parent_world * local : local;
+        world_parent_serial_ = parent_serial;
+        world_local_version_ = local_version_;
+        world_serial_ = ++g_world_serial;
+    }
     world_stamp_ = stamp;
     return world_cache_;
 }

@@ -27,6 +27,8 @@ public:
     // The world transform, computed once per `stamp` for this node and each
     // ancestor: the physics step asks for many siblings at once.
     const glm::mat4& world_transform_at(unsigned long stamp) const;
+    // Changes whenever world_transform_at gives a different transform.
+    unsigned long world_serial() const { return world_serial_; }
     // The nearest 3D ancestor's world transform (identity when none).
     glm::mat4 parent_world_transform() const;
 
@@ -47,11 +49,12 @@ private:
     mutable glm::mat4 drawn_parent_{1};
     mutable unsigned long drawn_local_version_ = ~0ul, drawn_version_ = 0;
     // The local matrix, rebuilt only when position, rotation or scale change.
-    mutable glm::mat4 local_cache_{1};
+    mutable glm::mat4 local_cache_{1}, rotation_cache_{1};
     mutable glm::vec3 cached_pos_{0}, cached_rot_{0}, cached_scale_{1};
     mutable bool cache_valid_ = false;
     mutable glm::mat4 world_cache_{1};
     mutable unsigned long world_stamp_ = 0;
+    mutable unsigned long world_serial_ = 0, world_parent_serial_ = 0, world_local_version_ = 0;
 };
 
 class MeshInstance : public Node3D {

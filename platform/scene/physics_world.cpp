@@ -66,17 +66,33 @@ void PhysicsWorld::remove(Area* a) {
 
 void PhysicsWorld::gather(Slot& s, bool tree_paused) {
     Area* a = s.area;
-    s.shapes.clear();
     s.active = false;
     s.frozen = a->is_queued_for_deletion() || (tree_paused && !a->can_process());
-    if (!a->monitoring && a->layer == 0) return;
-    const glm::mat4& world = a->world_transform_at(stamp_);
-    for (Shape* sh : a->shapes) {
-        if (sh->disabled) continue;
-        glm::mat4 m = world * sh->local_transform();
+    if (!a->monitoring && a->layer == 0) {
+        s.keys.clear();
+        return;
+    }
+    // The boxes of the last step stand while no shape has moved, changed or gone.
+    keys_.clear();
+    for (Shape* sh : a->shapes)
+        if (!sh->disabled)
+            keys_.push_back({sh, &sh->world_transform_at(stamp_), sh->world_serial(), sh->size, sh->radius, sh->form});
+    auto same = [](const ShapeKey& x, const ShapeKey& y) {
+        return x.shape == y.shape && x.world_serial == y.world_serial && x.size == y.size && x.radius == y.radius &&
+               x.form == y.form;
+    };
+    if (keys_.size() == s.keys.size() && std::equal(keys_.begin(), keys_.end(), s.keys.begin(), same)) {
+        s.active = !s.shapes.empty();
+        return;
+    }
+    s.keys.assign(keys_.begin(), keys_.end());
+    s.shapes.clear();
+    for (const ShapeKey& k : s.keys) {
+        const Shape* sh = k.shape;
+        const glm::mat4& m = *k.world;
         ShapeBox b;
         b.centre = glm::vec3(m[3]);
-        if (sh->form == Shape::Form::Sphere) {
+        if (k.form == Shape::Form::Sphere) {
             float sc = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
                                  glm::length(glm::vec3(m[2]))});
             b.radius = sh->radius * sc;
@@ -165,14 +181,32 @@ void PhysicsWorld::send(std::uint64_t key, std::uint8_t bits, bool begin) {
 
 void PhysicsWorld::step(bool tree_paused) {
     ++stamp_;
-    order_.clear();
-    for (int i = 0; i < static_cast<int>(slots_.size()); ++i) {
-        Slot& s = slots_[i];
-        if (!s.area) continue;
-        gather(s, tree_paused);
-        if (s.active) order_.push_back(i);
+    for (Slot& s : slots_) {
+        s.listed = false;
+        if (s.area) gather(s, tree_paused);
     }
-    std::sort(order_.begin(), order_.end(), [&](int a, int b) { return slots_[a].lo.z < slots_[b].lo.z; });
+    // Last step's order, less the areas gone or idle, plus the new ones,
+    // sorted again: areas move little from one step to the next, so it is
+    // nearly sorted already. Which pairs are found does not depend on how
+    // equal ends are ordered.
+    size_t kept = 0;
+    for (int i : order_) {
+        Slot& s = slots_[i];
+        if (s.area && s.active && !s.listed) {
+            s.listed = true;
+            order_[kept++] = i;
+        }
+    }
+    order_.resize(kept);
+    for (int i = 0; i < static_cast<int>(slots_.size()); ++i)
+        if (slots_[i].area && slots_[i].active && !slots_[i].listed) order_.push_back(i);
+    for (size_t i = 1; i < order_.size(); ++i) {
+        const int id = order_[i];
+        const float z = slots_[id].lo.z;
+        size_t j = i;
+        for (; j > 0 && slots_[order_[j - 1]].lo.z > z; --j) order_[j] = order_[j - 1];
+        order_[j] = id;
+    }
 
     next_pairs_.clear();
     for (size_t i = 0; i < order_.size(); ++i) {

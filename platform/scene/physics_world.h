@@ -6,9 +6,10 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "platform/scene/area.h"
+
 namespace plat {
 
-class Area;
 
 class PhysicsWorld {
 public:
@@ -28,13 +29,24 @@ private:
         glm::vec3 centre;
         float radius;  // > 0: a sphere
     };
+    // What a shape's box was made from.
+    struct ShapeKey {
+        const Shape* shape;
+        const glm::mat4* world;  // valid during the step only
+        unsigned long world_serial;
+        glm::vec3 size;
+        float radius;
+        Shape::Form form;
+    };
     struct Slot {
         Area* area = nullptr;
         std::uint32_t serial = 0;  // tie-break by entry order
         std::vector<ShapeBox> shapes;
+        std::vector<ShapeKey> keys;  // what `shapes` were made from
         glm::vec3 lo{0}, hi{0};
         bool active = false;  // has shapes and can be tested this step
         bool frozen = false;  // cannot process: its pairs keep their state
+        bool listed = false;  // in order_ this step
     };
     // An overlapping pair and which of its two areas have been told of it
     // (bit 0: the lower slot, bit 1: the higher), so that each end goes to
@@ -61,6 +73,7 @@ private:
     };
     std::vector<Change> changes_;
     std::vector<Pair> merged_;
+    std::vector<ShapeKey> keys_;
     std::uint32_t serial_ = 0;
     unsigned long stamp_ = 0;  // one per step, for the transforms' cache
     size_t live_ = 0;

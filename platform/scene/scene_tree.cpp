@@ -94,11 +94,17 @@ void SceneTree::rebuild_lists() {
     scripted_.clear();
     advancers_.clear();
     controls_.clear();
-    walk([&](Node* n) {
+    // Depth-first, as walk() goes.
+    std::vector<Node*>& stack = walk_stack_;
+    stack.assign(1, root_.get());
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
         if (n->script()) scripted_.push_back(n);
         if (n->advances()) advancers_.push_back(n);
         if (n->is(kKindControl)) controls_.push_back(static_cast<Control*>(n));
-    });
+        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+    }
     lists_dirty_ = false;
 }
 

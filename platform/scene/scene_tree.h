@@ -129,6 +129,7 @@ private:
 
     std::vector<InputEvent> pending_input_;
     std::vector<Node*> to_free_;
+    long queued_in_tree_ = 0;  // nodes in the tree queued for removal
     std::string pending_reload_name_, pending_reload_template_;
 
     // Flat lists rebuilt lazily, so each step does not walk the tree.
@@ -139,6 +140,7 @@ private:
     std::vector<class Interpolator*> interpolators_;  // kept exact, not rebuilt lazily
     bool lists_dirty_ = true;
     void rebuild_lists();
+    std::vector<Node*> walk_stack_;
     // Copies being walked by a hook pass; a node that leaves meanwhile is
     // blanked out of them, so nothing touches it after it is gone.
     std::vector<std::vector<Node*>*> passes_;

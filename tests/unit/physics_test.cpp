@@ -386,6 +386,52 @@ TEST_F(PhysicsTest, DisabledShapeEndsTheOverlap) {
     EXPECT_EQ(take(), (Lines{"A + B", "B + A"}));
 }
 
+// An area's boxes are kept from step to step while nothing moved: every
+// change that moves or resizes a shape, however far up the tree, is seen.
+TEST_F(PhysicsTest, KeptBoxesFollowEveryChangeOfTheShapes) {
+    Node3D* holder = add_node<Node3D>(tree->root(), "holder");
+    Node* plain = add_node<Node>(holder, "plain");  // not 3D: transforms pass through it
+    Area* a = area("a", {0, 0, 0}, box(), plain);
+    area("b", {0, 0, 3});
+    step();
+    EXPECT_EQ(take(), Lines{});
+    Shape* shape = a->get<Shape>("shape");
+    struct Change {
+        const char* what;
+        std::function<void()> apply, undo;
+    };
+    const Change changes[] = {
+        {"the holder two levels up moves", [&] { holder->position.z = 2.5f; }, [&] { holder->position.z = 0; }},
+        // Up, away from b; turned by the holder, towards it.
+        {"the holder turns", [&] { a->position.y = 2.5f; holder->rotation.x = 90; },
+         [&] { a->position.y = 0; holder->rotation.x = 0; }},
+        {"the holder grows", [&] { holder->scale = glm::vec3(6); }, [&] { holder->scale = glm::vec3(1); }},
+        {"the area moves", [&] { a->position.z = 2.5f; }, [&] { a->position.z = 0; }},
+        {"the shape moves", [&] { shape->position.z = 2.5f; }, [&] { shape->position.z = 0; }},
+        {"the box grows", [&] { shape->size = glm::vec3(1, 1, 6); }, [&] { shape->size = glm::vec3(1); }},
+        {"the box becomes a sphere", [&] { shape->form = Shape::Form::Sphere; shape->radius = 3; },
+         [&] { shape->form = Shape::Form::Box; shape->radius = 0.5f; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        step();
+        EXPECT_EQ(take(), (Lines{"a + b", "b + a"}));
+        c.undo();
+        step();
+        EXPECT_EQ(take(), (Lines{"a - b", "b - a"}));
+    }
+    // A second shape added, then taken away.
+    auto extra = std::make_unique<Shape>();
+    extra->position = {0, 0, 2.5f};
+    Node* second = a->add_child(std::move(extra));
+    step();
+    EXPECT_EQ(take(), (Lines{"a + b", "b + a"}));
+    destroy_now(second);
+    step();
+    EXPECT_EQ(take(), (Lines{"a - b", "b - a"}));
+}
+
 TEST_F(PhysicsTest, StoppedAreaKeepsItsPairsUntilItRunsAgain) {
     Area* still = area("still", {0, 0, 0});
     Body* mover = body("mover", {0.5f, 0, 0}, {0, 0, 0});
