@@ -43,7 +43,10 @@ float specular_term(vec3 n, vec3 l, vec3 v) {
     vec3 h = normalize(l + v);
     float shininess = exp2(1.0 + 10.0 * (1.0 - clamp(u_roughness, 0.0, 1.0)));
     float norm = (shininess + 8.0) / 25.1327;
-    return u_specular * 0.35 * norm * pow(max(dot(n, h), 0.0), shininess) * max(dot(n, l), 0.0);
+    // pow(x, s) as exp(s (x - 1)): one exp2 instead of a log and an exp, and
+    // the same lobe where a highlight shows (x near 1).
+    float lobe = exp2(shininess * 1.442695 * (max(dot(n, h), 0.0) - 1.0));
+    return u_specular * 0.35 * norm * lobe * max(dot(n, l), 0.0);
 #endif
 }
 

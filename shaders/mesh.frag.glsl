@@ -11,7 +11,9 @@ in vec3 v_normal;
 in vec2 v_uv;
 #ifdef VERTEX_LIGHTING
 in vec3 v_diffuse;
+#ifdef SPECULAR
 in vec3 v_specular;
+#endif
 #endif
 
 layout(location = 0) out vec4 o_color;
@@ -23,7 +25,10 @@ void main() {
 #if defined(UNSHADED)
     vec3 lit = base.rgb;
 #elif defined(VERTEX_LIGHTING)
-    vec3 lit = base.rgb * v_diffuse + v_specular;
+    vec3 lit = base.rgb * v_diffuse;
+#ifdef SPECULAR
+    lit += v_specular;
+#endif
 #else
     vec3 n = normalize(v_normal) * (gl_FrontFacing ? 1.0 : -1.0);
     vec3 v = normalize(u_camera_pos - v_world);

@@ -15,7 +15,9 @@ out vec3 v_normal;
 out vec2 v_uv;
 #ifdef VERTEX_LIGHTING
 out vec3 v_diffuse;
+#ifdef SPECULAR
 out vec3 v_specular;
+#endif
 #endif
 #ifdef SONAR
 uniform vec3 u_origin;    // the object's origin in the world
@@ -32,7 +34,9 @@ void main() {
 #ifdef VERTEX_LIGHTING
     vec3 v = normalize(u_camera_pos - v_world);
     v_diffuse = ambient_term(v_normal) + u_light_color * diffuse_term(v_normal, u_light_dir, v);
+#ifdef SPECULAR
     v_specular = u_light_color * specular_term(v_normal, u_light_dir, v);
+#endif
 #endif
 #ifdef SONAR
     v_axial = dot(v_world - u_origin, u_axis);

@@ -16,6 +16,7 @@ namespace plat::gl {
     X(PFNGLENABLEPROC, glEnable, true)                                         \
     X(PFNGLDISABLEPROC, glDisable, true)                                       \
     X(PFNGLVIEWPORTPROC, glViewport, true)                                     \
+    X(PFNGLSCISSORPROC, glScissor, true)                                       \
     X(PFNGLCLEARCOLORPROC, glClearColor, true)                                 \
     X(PFNGLCLEARPROC, glClear, true)                                           \
     X(PFNGLCLEARBUFFERFVPROC, glClearBufferfv, true)                           \

@@ -66,6 +66,43 @@ const char* fragment_file(std::uint32_t key) {
     }
 }
 
+// The window pixels (x, y, width, height) that the part of a sonar's mesh
+// within the pulses' reach can cover; false when that is the whole window or
+// cannot be told (part of it behind the camera).
+bool sonar_screen_box(const SonarPulses& p, const DrawItem& item, const glm::mat4& view_proj, int w, int h,
+                      int box[4]) {
+    const float scale = glm::length(glm::vec3(item.world[2]));
+    if (!item.mesh || scale < 1e-8f) return false;
+    glm::vec3 a = item.mesh->aabb_min, b = item.mesh->aabb_max;
+    // Axial distances are along the item's +z, so the reach is a slab of the
+    // local box across z.
+    a.z = std::max(a.z, p.reach_lo / scale);
+    b.z = std::min(b.z, p.reach_hi / scale);
+    if (a.z > b.z) {  // nothing to show: an empty box
+        box[0] = box[1] = box[2] = box[3] = 0;
+        return true;
+    }
+    const glm::mat4 to_clip = view_proj * item.world;
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (int c = 0; c < 8; ++c) {
+        const glm::vec4 q = to_clip * glm::vec4(c & 1 ? b.x : a.x, c & 2 ? b.y : a.y, c & 4 ? b.z : a.z, 1.f);
+        if (q.w < 1e-3f) return false;
+        const glm::vec2 ndc = glm::vec2(q) / q.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    const int x0 = std::clamp(int(std::floor((lo.x * 0.5f + 0.5f) * float(w))) - 1, 0, w);
+    const int y0 = std::clamp(int(std::floor((lo.y * 0.5f + 0.5f) * float(h))) - 1, 0, h);
+    const int x1 = std::clamp(int(std::ceil((hi.x * 0.5f + 0.5f) * float(w))) + 1, 0, w);
+    const int y1 = std::clamp(int(std::ceil((hi.y * 0.5f + 0.5f) * float(h))) + 1, 0, h);
+    if (x0 == 0 && y0 == 0 && x1 == w && y1 == h) return false;
+    box[0] = x0;
+    box[1] = y0;
+    box[2] = x1 - x0;
+    box[3] = y1 - y0;
+    return true;
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -311,9 +348,16 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, bool ble
         glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(world));
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
         glUniformMatrix3fv(p->normal_mat, 1, GL_FALSE, glm::value_ptr(nm));
+        bool scissored = false;
         if (p->rings >= 0) {
             SonarPulses pulses = sonar_pulses(m, f.time);
             keep_visible_pulses(pulses, m, *pass.item);
+            int box[4];
+            if (sonar_screen_box(pulses, *pass.item, view_proj, w, h, box)) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(box[0], box[1], box[2], box[3]);
+                scissored = true;
+            }
             glUniform4f(p->rings, pulses.front[0], pulses.strength[0], pulses.front[1], pulses.strength[1]);
             glUniform1f(p->ring_width, pulses.width);
             glUniform3f(p->origin, world[3].x, world[3].y, world[3].z);
@@ -323,6 +367,7 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, bool ble
         }
         glDrawElements(GL_TRIANGLES, GLsizei(pass.count), mesh->index_type,
                        reinterpret_cast<const void*>(std::uintptr_t(pass.first) * mesh->index_size));
+        if (scissored) glDisable(GL_SCISSOR_TEST);
         ++stats.draw_calls;
         stats.triangles += int(pass.count / 3);
     }

@@ -55,7 +55,11 @@ float keep_visible_pulses(SonarPulses& p, const Material& m, const DrawItem& ite
     axis = glm::length(axis) > 1e-8f ? glm::normalize(axis) : glm::vec3(0, 0, 1);
     const glm::mat3 turn(item.world);
     const glm::vec3 a = item.mesh->aabb_min, b = item.mesh->aabb_max;
-    if (a == b) return colour;  // bounds never worked out: keep every ring
+    if (a == b) {  // bounds never worked out: keep every ring, everywhere
+        p.reach_lo = -1e30f;
+        p.reach_hi = 1e30f;
+        return colour;
+    }
     float lo = 1e30f, hi = -1e30f;
     for (int c = 0; c < 8; ++c) {
         const glm::vec3 corner(c & 1 ? b.x : a.x, c & 2 ? b.y : a.y, c & 4 ? b.z : a.z);
@@ -64,11 +68,23 @@ float keep_visible_pulses(SonarPulses& p, const Material& m, const DrawItem& ite
         hi = std::max(hi, z);
     }
     float peak = 0.f;
+    p.reach_lo = 1e30f;
+    p.reach_hi = -1e30f;
     for (int i = 0; i < 2; ++i) {
         const float ring = ring_peak(p.front[i], p.strength[i], p.width, lo, hi) * colour;
-        if (ring < kSonarInvisible * 0.5f) p.strength[i] = 0.f;
-        else peak += ring;
+        if (ring < kSonarInvisible * 0.5f) {
+            p.strength[i] = 0.f;
+            continue;
+        }
+        peak += ring;
+        // Ahead of the crest it is gone within four widths; behind it the
+        // wake fades by e every six widths.
+        const float wake = 6.f * p.width * std::log(0.37f * p.strength[i] * colour / (kSonarInvisible * 0.5f));
+        p.reach_lo = std::min(p.reach_lo, p.front[i] - std::max(wake, 4.f * p.width));
+        p.reach_hi = std::max(p.reach_hi, p.front[i] + 4.f * p.width);
     }
+    p.reach_lo = std::max(p.reach_lo, lo);
+    p.reach_hi = std::min(p.reach_hi, hi);
     return peak;
 }
 
