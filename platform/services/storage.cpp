@@ -246,6 +246,7 @@ Storage::Storage(std::string dir) : dir_(std::move(dir)) {
     std::lock_guard<std::mutex> lock(live_lock);
     live_storages().push_back(this);
     while (dir_.size() > 1 && (dir_.back() == '/' || dir_.back() == '\\')) dir_.pop_back();
+    start_writer();
 }
 
 bool Storage::valid_name(std::string_view file) {
@@ -270,6 +271,7 @@ struct Storage::Writer {
     std::map<std::string, std::string> waiting;  // the newest text waiting, per file
     std::map<std::string, std::string> unsaved;  // newest text not on disk: waiting, being written or failed
     bool busy = false, stop = false;
+    bool flush_folder = false;  // a rename of keep_aside() to make durable
     std::thread thread;
 };
 
@@ -314,30 +316,43 @@ std::optional<std::string> Storage::read(std::string_view file) const {
     return data;
 }
 
-void Storage::write_later(std::string_view file, std::string data) {
-    ++requested_;
-    if (!writer_) {
-        writer_ = std::make_unique<Writer>();
-        writer_->thread = std::thread([this] {
-            Writer& w = *writer_;
-            std::unique_lock<std::mutex> lock(w.m);
-            for (;;) {
-                w.wake.wait(lock, [&] { return w.stop || !w.order.empty(); });
-                if (w.order.empty()) return;  // stopping, nothing left
-                std::string name = std::move(w.order.front());
-                w.order.pop_front();
-                std::string text = std::move(w.waiting[name]);
-                w.waiting.erase(name);
+// Started with the storage, so that no save, not even the first, waits for
+// a thread to be made.
+void Storage::start_writer() {
+    writer_ = std::make_unique<Writer>();
+    writer_->thread = std::thread([this] {
+        Writer& w = *writer_;
+        std::unique_lock<std::mutex> lock(w.m);
+        for (;;) {
+            w.wake.wait(lock, [&] { return w.stop || !w.order.empty() || w.flush_folder; });
+            if (w.flush_folder) {
+                w.flush_folder = false;
                 w.busy = true;
                 lock.unlock();
-                const bool ok = write_atomic(name, text);
+                sync_dir(dir_);
                 lock.lock();
                 w.busy = false;
-                finish_write(name, text, ok);
                 w.idle.notify_all();
+                continue;
             }
-        });
-    }
+            if (w.order.empty()) return;  // stopping, nothing left
+            std::string name = std::move(w.order.front());
+            w.order.pop_front();
+            std::string text = std::move(w.waiting[name]);
+            w.waiting.erase(name);
+            w.busy = true;
+            lock.unlock();
+            const bool ok = write_atomic(name, text);
+            lock.lock();
+            w.busy = false;
+            finish_write(name, text, ok);
+            w.idle.notify_all();
+        }
+    });
+}
+
+void Storage::write_later(std::string_view file, std::string data) {
+    ++requested_;
     std::string name(file);
     {
         std::lock_guard<std::mutex> lock(writer_->m);
@@ -365,7 +380,7 @@ void Storage::finish_write(const std::string& file, const std::string& data, boo
 bool Storage::flush() {
     if (!writer_) return true;
     std::unique_lock<std::mutex> lock(writer_->m);
-    writer_->idle.wait(lock, [&] { return writer_->order.empty() && !writer_->busy; });
+    writer_->idle.wait(lock, [&] { return writer_->order.empty() && !writer_->busy && !writer_->flush_folder; });
     // What is still unsaved failed: one more try, now.
     for (auto it = writer_->unsaved.begin(); it != writer_->unsaved.end();) {
         if (write_atomic(it->first, it->second)) {
@@ -390,6 +405,14 @@ int Storage::remove_leftovers(std::string_view file) {
     // Beside the file, and beside the target when the file is a link.
     std::vector<fs::path> targets = {fs::path(p)};
     if (std::string real = write_target(p); !real.empty() && real != p) targets.push_back(fs::path(real));
+    // This process's own temporary file is a leftover too unless the writer
+    // is busy with it; holding its lock, no other write can start meanwhile.
+    std::unique_lock<std::mutex> hold;
+    bool own_in_flight = false;
+    if (writer_) {
+        hold = std::unique_lock<std::mutex>(writer_->m);
+        own_in_flight = writer_->busy;
+    }
     int removed = 0;
     for (const fs::path& t : targets) {
         std::error_code ec;
@@ -398,7 +421,7 @@ int Storage::remove_leftovers(std::string_view file) {
             const std::string entry = it->path().filename().string();
             const long owner = temp_owner(entry, name);
             if (owner < 0 || (owner != process_id() && process_alive(owner))) continue;
-            if (owner == process_id() && writer_) continue;  // may be this process's own write in flight
+            if (owner == process_id() && own_in_flight) continue;
             std::error_code rm;
             if (fs::remove(it->path(), rm)) ++removed;
         }
@@ -435,10 +458,15 @@ bool Storage::keep_aside(std::string_view file, std::string_view reason, std::st
     for (int n = 1; n < 10000; ++n) {
         std::string name = n == 1 ? base : base + "-" + std::to_string(n);
         switch (move_no_replace(from, path(name))) {
-            case Move::Done:
-                sync_dir(dir_);
+            case Move::Done: {
+                // Made durable by the writer: the game starting with a broken
+                // file does not wait for the disk either.
+                std::lock_guard<std::mutex> lock(writer_->m);
+                writer_->flush_folder = true;
+                writer_->wake.notify_one();
                 if (kept_as) *kept_as = name;
                 return true;
+            }
             case Move::Taken:
                 continue;
             case Move::Failed:

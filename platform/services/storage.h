@@ -4,8 +4,9 @@
 // so a crash or a killed process leaves either the old or the new file whole.
 // Files are addressed by plain names inside the folder, never by paths.
 //
-// Saves can also be handed to a writer thread (write_later): the caller never
-// waits for the disk, writes happen in the order asked, and of several
+// Saves can also be handed to the storage's writer thread (write_later,
+// started with the storage, so not even the first save waits for a thread
+// to be made): the caller never waits for the disk, writes happen in the order asked, and of several
 // waiting for one file only the newest is written. Until it is on disk that
 // newest text is what reads of the file return, so a failed write never
 // brings an older file back into the game; it is tried again by the next
@@ -75,6 +76,7 @@ public:
 
 private:
     struct Writer;
+    void start_writer();
     void finish_write(const std::string& file, const std::string& data, bool ok);
     std::string dir_;
     std::unique_ptr<Writer> writer_;
