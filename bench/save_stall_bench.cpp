@@ -6,7 +6,8 @@
 // the longest time on the CPU (what the save itself costs; wall times on a
 // shared machine also hold the moments another process had the core), the
 // longest and 99.9th-percentile wall time, the mean, and the first save of a
-// fresh storage (which starts its writer thread).
+// fresh storage (its writer thread started with it; the median of 25 and the
+// longest on the CPU).
 //   build-bench/bench/save_stall_bench
 #include <benchmark/benchmark.h>
 
@@ -55,12 +56,24 @@ std::unique_ptr<game::Game> busy_run(const std::string& dir) {
 void BM_LongestFrameStallBySave(benchmark::State& state) {
     const auto dir = (std::filesystem::temp_directory_path() / "catrun-bench-stall").string();
     auto g = busy_run(dir);
-    // The first save of a fresh storage starts its writer thread.
-    plat::Storage fresh(dir + "/fresh");
-    plat::Storage::ensure_dir(dir + "/fresh");
-    auto t0 = Clock::now();
-    fresh.write_later("cat_released.json", g->G().save());
-    const double first = ms_since(t0);
+    // The first save of a fresh storage (no thread is made for it), in 25
+    // storages one after the other: the median wall time and the longest time
+    // on the CPU.
+    std::vector<double> first_walls;
+    double first_cpu = 0;
+    for (int i = 0; i < 25; ++i) {
+        const std::string fresh_dir = dir + "/fresh" + std::to_string(i);
+        plat::Storage::ensure_dir(fresh_dir);
+        plat::Storage fresh(fresh_dir);
+        const std::string text = g->G().save();
+        const double cpu0 = thread_cpu_ms();
+        const auto t0 = Clock::now();
+        fresh.write_later("cat_released.json", text);
+        first_walls.push_back(ms_since(t0));
+        first_cpu = std::max(first_cpu, thread_cpu_ms() - cpu0);
+    }
+    std::sort(first_walls.begin(), first_walls.end());
+    Clock::time_point t0;
     double longest_cpu = 0;
     std::vector<double> walls, yardstick;
     walls.reserve(size_t(state.max_iterations));
@@ -91,7 +104,8 @@ void BM_LongestFrameStallBySave(benchmark::State& state) {
     state.counters["longest_wall_ms"] = walls.empty() ? 0 : walls.back();
     state.counters["p999_wall_ms"] = walls.empty() ? 0 : walls[size_t(double(walls.size() - 1) * 0.999)];
     state.counters["mean_wall_ms"] = walls.empty() ? 0 : total / double(walls.size());
-    state.counters["first_ms"] = first;
+    state.counters["first_ms"] = first_walls[first_walls.size() / 2];
+    state.counters["first_longest_cpu_ms"] = first_cpu;
 }
 BENCHMARK(BM_LongestFrameStallBySave)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
