@@ -3,6 +3,7 @@
 uniform vec4 u_albedo;
 uniform sampler2D u_albedo_tex;
 uniform vec3 u_emission;        // colour x energy
+uniform float u_shine_through_fog;  // share of the emission the fog leaves uncovered
 uniform float u_glow_threshold;
 uniform float u_additive;       // 1 for Add/Sub blending: fog fades to nothing, not to the fog colour
 
@@ -38,9 +39,10 @@ void main() {
 #endif
 #endif
     // Emission follows the texture's pattern, so a glowing surface keeps its detail.
-    lit += u_emission * (0.1 + 0.9 * texel.rgb);
+    vec3 emitted = u_emission * (0.1 + 0.9 * texel.rgb);
+    lit += emitted;
     float fog = fog_amount(v_world);
-    vec3 color = mix(lit, u_fog_color.rgb * (1.0 - u_additive), fog);
+    vec3 color = mix(lit, u_fog_color.rgb * (1.0 - u_additive), fog) + emitted * (fog * u_shine_through_fog);
     o_color = vec4(color, base.a);
     vec3 glow = (max(lit - vec3(u_glow_threshold), 0.0) + u_emission * 0.5) * (1.0 - fog);
     o_glow = vec4(glow * 0.5, base.a);

@@ -120,6 +120,7 @@ const Field<Material> kMaterialFields[] = {
     col("albedo", &Material::albedo),
     col("emission", &Material::emission),
     num("emission_energy", &Material::emission_energy),
+    num("shine_through_fog", &Material::shine_through_fog),
     flag("vertex_lighting", &Material::vertex_lighting),
     flag("specular", &Material::specular),
     flag("normal_map", &Material::normal_map),

@@ -62,6 +62,9 @@ public:
     std::shared_ptr<Texture> albedo_texture;
     Color emission{0, 0, 0, 1};
     float emission_energy = 0.f;
+    // Share of the emission the fog never covers: lamps and reflectors that
+    // read from afar while the lit surface around them is lost in the fog.
+    float shine_through_fog = 0.f;
     std::shared_ptr<Material> next_pass;  // extra pass drawn over this one (the shield)
     DiffuseModel diffuse = DiffuseModel::Burley;
     bool vertex_lighting = false;

@@ -193,6 +193,31 @@ TEST_P(GlRender, GlowSpreadsLightAroundEmissiveObjects) {
     EXPECT_GE(on.at(c.x, c.y).b, off.at(c.x, c.y).b);
 }
 
+// A lamp that shines through the fog: beyond the fog's end its emission
+// stays by its share, while an ordinary lamp is lost in it.
+TEST_P(GlRender, EmissionThatShinesThroughFogStaysVisibleBeyondTheFogsEnd) {
+    env.glow = false;
+    env.ambient_energy = 0;
+    Material lamp;
+    lamp.albedo = {0, 0, 0, 1};  // nothing but its own light
+    lamp.emission = {1.0f, 0.6f, 0.1f, 1};
+    lamp.emission_energy = 0.5f;
+    auto lamp_at = [&](float shine, float z) {  // the lamp's face towards the camera
+        lamp.shine_through_fog = shine;
+        RenderFrame f = frame();
+        f.items.push_back(item(*box, lamp, {0, 0.5f, z}, cam));
+        const Image img = draw(f, "shine_" + std::to_string(int(shine * 100)) + "_" + std::to_string(int(-z)));
+        const glm::ivec2 p = project(cam, {0, 0.5f, z + 0.5f}, kW, kH);
+        return img.mean(p.x - 2, p.y - 2, p.x + 2, p.y + 2);
+    };
+    const Rgb near_lit = lamp_at(0, 0);
+    const Rgb fogged = lamp_at(0, -14), shining = lamp_at(0.8f, -14);  // about 18 m: past the fog's end
+    EXPECT_LT(fogged.luma(), 8);
+    // 1 - 0.96 x (1 - 0.8) of the emission: about 0.8 of the lamp seen close by.
+    EXPECT_NEAR(shining.r, near_lit.r * (1 - 0.96 * 0.2), 12);
+    EXPECT_GT(shining.r, shining.b + 60);  // still the lamp's own colour
+}
+
 TEST_P(GlRender, SaturationZeroGivesGrey) {
     RenderFrame f = frame();
     f.items.push_back(item(*box, orange, {-0.8f, 0.5f, 0}, cam));

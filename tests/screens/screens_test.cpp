@@ -376,6 +376,82 @@ TEST_P(Screens, AnEarlyReturnFromThePastWorldFindsTheTunnel) {
     keep_if_failed();
 }
 
+// Pixels in which two pictures of one frame differ by a tenth of the range
+// or more: what a player sees change in the dark tunnel.
+static long pixels_apart(const Shot& a, const Shot& b) {
+    long n = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        n += d >= 24;
+    }
+    return n;
+}
+
+// At top speed every hazard of the present world shows at least a second
+// before it reaches the cat. Each kind stands alone in the cat's lane just
+// beyond the view on an emptied track; every other frame is drawn with it
+// and without it, and the first in which it changes a few pixels (20) is when
+// the player can see it. The run then goes on until the hit ends it.
+TEST_P(Screens, EveryHazardShowsAtLeastASecondBeforeItReachesTheCatAtTopSpeed) {
+    constexpr long kSeenPixels = 20;
+    constexpr double kStep = 1.0 / 60;
+    for (const char* kind : {"bochka", "block", "pit"}) {
+        SCOPED_TRACE(kind);
+        game::Global& g = game->G();
+        seconds(1);
+        g.first_play = false;
+        press("Menu/play");
+        seconds(6);  // the opening sweep has ended
+        g.ChancePercent = -1;  // the hit ends the run
+        plat::Node* loc = game->main()->get_node("loc");
+        ASSERT_NE(loc, nullptr);
+        plat::Node* hazard = nullptr;
+        auto clear_track = [&] {
+            for (auto& seg : loc->children())
+                if (plat::Node* objects = seg->find_child("objects"))
+                    for (auto& o : objects->children())
+                        if (o.get() != hazard && !o->is_queued_for_deletion()) o->queue_free();
+        };
+        clear_track();
+        // Just beyond the far end of the view, on the segment there, so it
+        // moves with the track.
+        const float far_z = 32;
+        plat::Node* carrier = nullptr;
+        for (auto& seg : loc->children()) {
+            const float z = seg->as_3d()->position.z;
+            if (z <= far_z && (!carrier || z > carrier->as_3d()->position.z)) carrier = seg.get();
+        }
+        ASSERT_NE(carrier, nullptr);
+        auto made = game->tree().templates().instance(std::string("objects/") + kind);
+        ASSERT_NE(made, nullptr);
+        made->as_3d()->position = {game->main()->get_node("cat")->as_3d()->position.x, 0,
+                                   far_z - carrier->as_3d()->position.z};
+        hazard = carrier->find_child("objects")->add_child(std::move(made));
+        int frame = 0, seen = -1;
+        while (!game->tree().paused() && frame < 240) {
+            g.speed = g.speedScore = 800;
+            game->frame(kStep);
+            clear_track();
+            ++frame;
+            if (seen >= 0 || frame % 2) continue;
+            Shot with = shoot(std::string("hazard_") + kind);
+            hazard->visible = false;
+            Shot without = take_shot(*target, *game, *overlay);
+            hazard->visible = true;
+            if (pixels_apart(with, without) >= kSeenPixels) seen = frame;
+        }
+        ASSERT_TRUE(game->tree().paused()) << "the hazard never reached the cat";
+        ASSERT_GE(seen, 0) << "the hazard never showed";
+        const double ahead = (frame - seen) * kStep;
+        std::printf("[   INFO   ] %s %s: seen %.2f s before the hit\n", GetParam().name, kind, ahead);
+        EXPECT_GE(ahead, 1.0);
+        keep_if_failed();
+        TearDown();
+        SetUp();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, Screens, ::testing::Values(Param{false, "gl33"}, Param{true, "gles3"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

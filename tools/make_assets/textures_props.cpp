@@ -1,5 +1,5 @@
-// Surfaces of the things on the track: rails, sleepers, barrels, crates and
-// the cat's fur.
+// Surfaces of the things on the track: rails, sleepers, barrels, the warning
+// edges of gaps, crates and the cat's fur.
 #include <cmath>
 
 #include "sdf.h"
@@ -70,6 +70,18 @@ void barrel(Canvas& c) {
     });
 }
 
+// Warning edge of a gap in the track: yellow and black diagonal stripes,
+// worn at the rims where the wheels and boots scuff them.
+void hazard(Canvas& c) {
+    c.shade([&](vec2 uv) {
+        float s = (uv.x + uv.y) * 4;
+        vec3 col = s - std::floor(s) < 0.5f ? vec3(0.96f, 0.74f, 0.06f) : vec3(0.07f, 0.06f, 0.05f);
+        float wear = smooth01(0.3f, 0.7f, fbm(uv, {8, 8}, 4, 87));
+        col = glm::mix(col, vec3(0.35f, 0.3f, 0.22f), 0.3f * wear);
+        return rgb(col);
+    });
+}
+
 vec3 plank_wood(vec2 uv, float along, float seed, float base) {
     float grain = fbm(uv, along > 0 ? glm::ivec2(2, 24) : glm::ivec2(24, 2), 4, 91 + int(seed));
     float fleck = fbm(uv, {16, 16}, 2, 92);
@@ -123,6 +135,7 @@ void add_prop_textures(Jobs& jobs) {
     jobs.push_back(texture_job("textures/rail.png", 128, rail));
     jobs.push_back(texture_job("textures/wood.png", 256, wood));
     jobs.push_back(texture_job("textures/barrel.png", 256, barrel));
+    jobs.push_back(texture_job("textures/hazard.png", 128, hazard));
     jobs.push_back(texture_job("textures/box.png", 256, crate));
     jobs.push_back(texture_job("textures/fur.png", 256, fur));
 }

@@ -40,18 +40,35 @@ def mesh(name, desc, mats):
     return {"name": name, "type": "MeshInstance", "props": {"mesh": desc, "materials": mats}}
 
 
+# Every hazard carries markers that shine through the fog (their materials'
+# shine_through_fog), so that at top speed it reads a second before it is
+# reached, while the reveal glow still lights its body only close by: the
+# barrel's amber hoops and rim, the block's red stripes, the pit's striped kerbs.
+PIT_WIDTH, PIT_LENGTH = 0.86, 1.2
+RAIL_TOP = 0.09     # the rails and sleepers of the shells stay below it
+
+
 def objects():
     write("objects/bochka", object_area("bad", box_shape([0.5, 0.72, 0.5], 0.36), [
         mesh("Mesh", {"parts": [
             {"prim": "cylinder", "radius": 0.27, "height": 0.74, "pos": [0, 0.37, 0], "segments": 16},
-            {"prim": "torus", "radius": 0.275, "tube": 0.018, "pos": [0, 0.2, 0], "segments": 16, "sides": 5},
-            {"prim": "torus", "radius": 0.275, "tube": 0.018, "pos": [0, 0.55, 0], "segments": 16, "sides": 5}]},
-             ["bochka"])], {"type": "bochka", "past": False}))
+            {"prim": "torus", "radius": 0.277, "tube": 0.026, "pos": [0, 0.2, 0], "segments": 16, "sides": 5, "surface": 1},
+            {"prim": "torus", "radius": 0.277, "tube": 0.026, "pos": [0, 0.55, 0], "segments": 16, "sides": 5, "surface": 1},
+            {"prim": "torus", "radius": 0.255, "tube": 0.02, "pos": [0, 0.735, 0], "segments": 16, "sides": 5, "surface": 1}]},
+             ["bochka", "bochka_hoop"])], {"type": "bochka", "past": False}))
+    # The gap: a black hole over the whole lane, just above the rails and the
+    # sleepers so that the track stops at its rim, framed by striped kerbs.
+    hole_top = RAIL_TOP + 0.01
+    kerb_h, kerb_w = hole_top + 0.03, 0.06
     write("objects/pit", object_area("bad", box_shape([0.8, 0.3, 1.1], 0.1), [
         mesh("Mesh", {"parts": [
-            {"prim": "box", "size": [0.86, 0.02, 1.2], "pos": [0, 0.012, 0], "surface": 0},
-            {"prim": "box", "size": [0.96, 0.03, 0.08], "pos": [0, 0.02, 0.62], "surface": 1},
-            {"prim": "box", "size": [0.96, 0.03, 0.08], "pos": [0, 0.02, -0.62], "surface": 1}]},
+            {"prim": "box", "size": [PIT_WIDTH, hole_top, PIT_LENGTH], "pos": [0, hole_top / 2, 0], "surface": 0},
+            {"prim": "box", "size": [PIT_WIDTH + 2 * kerb_w, kerb_h, kerb_w], "pos": [0, kerb_h / 2, (PIT_LENGTH + kerb_w) / 2],
+             "surface": 1},
+            {"prim": "box", "size": [PIT_WIDTH + 2 * kerb_w, kerb_h, kerb_w], "pos": [0, kerb_h / 2, -(PIT_LENGTH + kerb_w) / 2],
+             "surface": 1},
+            {"prim": "box", "size": [kerb_w, kerb_h, PIT_LENGTH], "pos": [(PIT_WIDTH + kerb_w) / 2, kerb_h / 2, 0], "surface": 1},
+            {"prim": "box", "size": [kerb_w, kerb_h, PIT_LENGTH], "pos": [-(PIT_WIDTH + kerb_w) / 2, kerb_h / 2, 0], "surface": 1}]},
              ["pit", "pit_edge"])], {"type": "pit", "past": False}))
     write("objects/block", object_area("bad", box_shape([0.8, 1.6, 0.36], 0.8), [
         mesh("Mesh", {"parts": [

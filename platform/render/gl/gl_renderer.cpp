@@ -42,7 +42,7 @@ struct Program3D {
     GLint model = -1, normal_mat = -1, view_proj = -1, uv_scale = -1, inflate = -1, camera_pos = -1, ambient = -1,
           light_dir = -1, light_color = -1, roughness = -1, specular = -1, fog_color = -1, fog_range = -1,
           albedo = -1, emission = -1, glow_threshold = -1, additive = -1, time = -1, rings = -1, ring_width = -1,
-          origin = -1, axis = -1;
+          origin = -1, axis = -1, shine_through_fog = -1;
     long frame_stamp = -1;
     const Material* material = nullptr;  // whose values are loaded
 };
@@ -268,6 +268,7 @@ Program3D* GlRenderer::Impl::program(std::uint32_t key) {
         p->fog_range = u("u_fog_range");
         p->albedo = u("u_albedo");
         p->emission = u("u_emission");
+        p->shine_through_fog = u("u_shine_through_fog");
         p->glow_threshold = u("u_glow_threshold");
         p->additive = u("u_additive");
         p->time = u("u_time");
@@ -306,6 +307,7 @@ void GlRenderer::Impl::material_uniforms(Program3D& p, const Material& m, const 
     glUniform4f(p.albedo, m.albedo.r, m.albedo.g, m.albedo.b, m.albedo.a);
     const glm::vec3 e = rgb(m.emission) * m.emission_energy;
     glUniform3f(p.emission, e.x, e.y, e.z);
+    glUniform1f(p.shine_through_fog, std::clamp(m.shine_through_fog, 0.f, 1.f));
     glUniform1f(p.roughness, m.roughness);
     glUniform1f(p.specular, m.specular ? 1.f : 0.f);
     const glm::vec3 amb = m.ignore_ambient ? glm::vec3(0) : rgb(env.ambient_color) * env.ambient_energy;
