@@ -58,7 +58,7 @@ const plat::Font* FrameTarget::font() const { return font_ && font_->loaded() ? 
 void FrameTarget::draw(Game& game, const AdOverlay& overlay) { draw_frame(game, overlay, renderer()); }
 
 void draw_frame(Game& game, const AdOverlay& overlay, plat::Renderer& renderer) {
-    plat::RenderFrame f;
+    plat::RenderFrame& f = game.frame_buffer();
     game.collect(f);
     overlay.append(f.ui, f.design_size, game.tree().services().translate);
     renderer.render(f);

@@ -53,6 +53,8 @@ public:
     void frame(double real_dt);
     // What the renderer draws this frame.
     void collect(plat::RenderFrame& out);
+    // A frame to collect into, kept from frame to frame so that its buffers are reused.
+    plat::RenderFrame& frame_buffer() { return frame_buffer_; }
     // Saves the game state now and waits until it is on disk (a failed
     // write is tried again): the app goes to the background or ends.
     void save_now();
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<plat::Storage> storage_;
     std::unique_ptr<plat::SceneTree> tree_;
     std::vector<std::string> opened_urls_;
+    plat::RenderFrame frame_buffer_;
 };
 
 // Registers every game object's script class by name (scripts/register.cpp).

@@ -16,9 +16,7 @@ glm::mat4 rotation_matrix(const glm::vec3& deg) {
     return m;
 }
 
-const glm::mat4& Node3D::local_matrix() const {
-    if (cache_valid_ && cached_pos_ == position && cached_rot_ == rotation && cached_scale_ == scale)
-        return local_cache_;
+const glm::mat4& Node3D::rebuild_local() const {
     // Translation times rotation times scale, written out: the rotation (the
     // only part with sines) is kept while only the position or scale moves.
     if (!cache_valid_ || cached_rot_ != rotation)
@@ -39,13 +37,16 @@ const glm::mat4& Node3D::local_matrix() const {
     return local_cache_;
 }
 
-const glm::mat4& Node3D::drawn_world(const glm::mat4& parent_world) const {
+// Numbers every drawn transform computed, across all nodes.
+static unsigned long g_drawn_serial = 0;
+
+const glm::mat4& Node3D::drawn_world(const glm::mat4& parent_world, unsigned long parent_version) const {
     const glm::mat4& local = local_matrix();
-    if (drawn_local_version_ != local_version_ || drawn_parent_ != parent_world) {
+    if (drawn_local_version_ != local_version_ || drawn_parent_version_ != parent_version) {
         drawn_world_ = parent_world * local;
-        drawn_parent_ = parent_world;
+        drawn_parent_version_ = parent_version;
         drawn_local_version_ = local_version_;
-        ++drawn_version_;
+        drawn_version_ = ++g_drawn_serial;
     }
     return drawn_world_;
 }

@@ -21,7 +21,12 @@ public:
     glm::vec3 scale{1};
 
     glm::mat4 local_transform() const { return local_matrix(); }
-    const glm::mat4& local_matrix() const;
+    const glm::mat4& local_matrix() const {
+        // Asked of every 3D node at every step and frame: the unchanged case stays inline.
+        if (cache_valid_ && cached_pos_ == position && cached_rot_ == rotation && cached_scale_ == scale)
+            return local_cache_;
+        return rebuild_local();
+    }
     glm::mat4 world_transform() const;  // through every 3D ancestor
     glm::vec3 world_position() const;
     // The world transform, computed once per `stamp` for this node and each
@@ -32,10 +37,12 @@ public:
     // The nearest 3D ancestor's world transform (identity when none).
     glm::mat4 parent_world_transform() const;
 
-    // The world transform for drawing under `parent_world`, multiplied again
-    // only when this node's own transform or its parent's world has changed
-    // since the last frame. `drawn_version()` changes whenever it does.
-    const glm::mat4& drawn_world(const glm::mat4& parent_world) const;
+    // The world transform for drawing under `parent_world`, whose
+    // drawn_version() is `parent_version` (0 for a fixed one): multiplied
+    // again only when this node's own transform or its parent's world has
+    // changed since the last frame. `drawn_version()` changes whenever it
+    // does, and is never the same for two nodes.
+    const glm::mat4& drawn_world(const glm::mat4& parent_world, unsigned long parent_version) const;
     unsigned long drawn_version() const { return drawn_version_; }
 
     bool get_own(std::string_view prop, Value& out) const override;
@@ -45,9 +52,9 @@ protected:
     mutable glm::mat4 drawn_world_{1};
 
 private:
+    const glm::mat4& rebuild_local() const;
     mutable unsigned long local_version_ = 0;  // bumped when the local matrix is rebuilt
-    mutable glm::mat4 drawn_parent_{1};
-    mutable unsigned long drawn_local_version_ = ~0ul, drawn_version_ = 0;
+    mutable unsigned long drawn_parent_version_ = ~0ul, drawn_local_version_ = ~0ul, drawn_version_ = 0;
     // The local matrix, rebuilt only when position, rotation or scale change.
     mutable glm::mat4 local_cache_{1}, rotation_cache_{1};
     mutable glm::vec3 cached_pos_{0}, cached_rot_{0}, cached_scale_{1};

@@ -17,6 +17,7 @@ namespace {
 // nearest control (the view's for the outermost ones).
 struct Inherited {
     const glm::mat4* world;
+    unsigned long world_version;  // the drawn_version() of `world`
     Rect rect;
     Color modulate;
 };
@@ -38,7 +39,8 @@ struct Collector {
         Inherited here = up;
         if (n->is(kKind3D)) {
             const auto* n3 = static_cast<const Node3D*>(n);
-            here.world = &n3->drawn_world(*up.world);
+            here.world = &n3->drawn_world(*up.world, up.world_version);
+            here.world_version = n3->drawn_version();
             if (n->is(kKindMesh)) add_mesh(static_cast<const MeshInstance*>(n), *here.world);
         } else if (n->is(kKindEnvironment)) {
             if (!env) env = static_cast<const EnvironmentNode*>(n);
@@ -95,8 +97,11 @@ struct Collector {
 }  // namespace
 
 void collect_frame(SceneTree& tree, RenderFrame& out) {
+    // The frame may be last frame's, its buffers kept: everything is set anew.
     out.items.clear();
     out.ui.clear();
+    out.camera = {};
+    out.environment = nullptr;
     out.design_size = tree.view_size;
     out.time = tree.real_time();
     Camera* cam = tree.camera();
@@ -113,7 +118,7 @@ void collect_frame(SceneTree& tree, RenderFrame& out) {
         col.far_dist = cam->far_dist;
     }
     static const glm::mat4 identity(1);
-    const Inherited top{&identity, {{0, 0}, tree.view_size}, {1, 1, 1, 1}};
+    const Inherited top{&identity, 0, {{0, 0}, tree.view_size}, {1, 1, 1, 1}};
     col.visit(tree.root(), top);
     for (const auto& p : col.popups) col.draw_subtree(p.control, p.from);
     if (col.env && tree.services().resources)
