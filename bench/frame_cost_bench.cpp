@@ -23,7 +23,6 @@
 #include "game/frame_target.h"
 #include "game/game.h"
 #include "platform/app/sdl_app.h"
-#include "platform/render/null_renderer.h"
 #include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
 
@@ -74,27 +73,43 @@ void step(game::Game& g) {
 }
 
 // A run at full speed with the chain of segments built up.
+void build_up(game::Game& g) {
+    start_run(g);
+    g.G().speed = g.G().speedMax = 800;
+    for (int i = 0; i < 60 * 20; ++i) step(g);
+}
+
 std::unique_ptr<game::Game> busy_run(const char* tag) {
     auto g = booted(tag);
-    start_run(*g);
-    g->G().speed = g->G().speedMax = 800;
-    for (int i = 0; i < 60 * 20; ++i) step(*g);
+    build_up(*g);
     return g;
 }
 
-// As `catrun --headless --stats` runs: every frame is also collected and
-// counted by the headless renderer.
+// As `catrun --headless --stats` runs: the game started on the headless
+// target, whose renderer has the game's font (so the game fits its texts and
+// the renderer lays them out, as catrun's does), and every frame drawn
+// through it and counted.
 void BM_HeadlessSimulatedSecondDrawn(benchmark::State& state) {
-    auto g = busy_run("simdrawn");
-    plat::NullRenderer r;
-    r.resize(1280, 720);
+    game::FrameTarget target;
+    game::FrameTarget::Config c;
+    c.headless = true;
+    c.asset_dir = CATRUN_ASSET_DIR;
+    std::string error;
+    target.open(c, error);
+    auto g = game::boot_game(target, options("simdrawn"), std::cerr);
+    if (!g) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    build_up(*g);
     game::AdOverlay overlay(g->simulated_ads());
     for (auto _ : state)
         for (int i = 0; i < 60; ++i) {
             step(*g);
-            game::draw_frame(*g, overlay, r);
+            target.draw(*g, overlay);
         }
     state.counters["sim_s_per_wall_s"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(target.font() ? "with the font" : "no font found");
 }
 BENCHMARK(BM_HeadlessSimulatedSecondDrawn)->Unit(benchmark::kMillisecond);
 
