@@ -460,6 +460,21 @@ float Font::fit(std::string& text, glm::vec2 box, float size, float min_size) co
     return min_size;
 }
 
+int Font::glyph_quads(const std::vector<TextRun>& runs) const {
+    if (!loaded_) return 0;
+    int quads = 0;
+    for (const TextRun& run : runs) {
+        const std::string_view t = run.text;
+        for (std::size_t i = 0; i < t.size();) {
+            const char32_t cp = next_utf8(t, i);
+            if (cp < 0x20 || cp == 0x7F) continue;  // '\n' and '\t' among them
+            const int s = slot_or_fallback(cp);
+            if (s >= 0 && glyphs_[s].visible) ++quads;
+        }
+    }
+    return quads;
+}
+
 void Font::layout(const std::vector<TextRun>& runs, glm::vec2 pos, glm::vec2 size, float font_size, HAlign halign,
                   VAlign valign, std::vector<GlyphQuad>& out) const {
     if (!loaded_ || font_size <= 0) return;

@@ -64,6 +64,8 @@ public:
     // as U+FFFD (or the font's missing-glyph box).
     void layout(const std::vector<TextRun>& runs, glm::vec2 pos, glm::vec2 size, float font_size,
                 HAlign halign, VAlign valign, std::vector<GlyphQuad>& out) const;
+    // How many quads layout() appends for these runs, at any size and place.
+    int glyph_quads(const std::vector<TextRun>& runs) const;
 
     // The atlas: one byte per texel, the distance to the glyph edge mapped so
     // that 128/255 is the edge and `sdf_spread()` atlas pixels span 128 steps.

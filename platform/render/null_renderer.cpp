@@ -3,16 +3,12 @@
 #include <algorithm>
 
 #include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/sonar_pulses.h"
 #include "platform/render/gl/ui_batch.h"
 
 namespace plat {
 
-struct NullRenderer::Lists {
-    gl::DrawList draws;
-    gl::UiBatcher ui;
-};
-
-NullRenderer::NullRenderer() : lists_(std::make_unique<Lists>()) {}
+NullRenderer::NullRenderer() = default;
 NullRenderer::~NullRenderer() = default;
 
 void NullRenderer::resize(int width, int height) {
@@ -20,12 +16,129 @@ void NullRenderer::resize(int width, int height) {
     h_ = std::max(height, 0);
 }
 
+namespace {
+
+// The 3D passes the GL renderer's draw list makes of the frame, counted
+// without listing or sorting them (their order changes no count).
+void count_passes(const RenderFrame& frame, int& passes, int& triangles) {
+    passes = triangles = 0;
+    for (const DrawItem& item : frame.items) {
+        const Mesh* mesh = item.mesh;
+        if (!mesh) continue;
+        std::uint32_t first, count;
+        if (item.surface >= 0 && std::size_t(item.surface) < mesh->surfaces.size()) {
+            first = mesh->surfaces[item.surface].first;
+            count = mesh->surfaces[item.surface].count;
+        } else if (item.surface == 0 && mesh->surfaces.empty()) {
+            first = 0;
+            count = std::uint32_t(mesh->indices.size());
+        } else {
+            continue;
+        }
+        if (std::uint64_t(first) + count > mesh->indices.size() || count < 3 || mesh->vertices.empty()) continue;
+        count -= count % 3;
+        const Material* m = item.material ? item.material : &gl::default_material();
+        for (int pass = 0; m && pass <= gl::DrawList::kMaxExtraPasses; ++pass, m = m->next_pass.get()) {
+            if (gl::shader_kind(*m) == gl::ShaderKind::Sonar) {
+                gl::SonarPulses pulses = gl::sonar_pulses(*m, frame.time);
+                if (gl::keep_visible_pulses(pulses, *m, item) < gl::kSonarInvisible) continue;
+            }
+            ++passes;
+            triangles += int(count / 3);
+        }
+    }
+}
+
+// The UI batches as the GL renderer's batcher groups them: a run of quads
+// of one mode, source, texture and blend, split at the index buffer's reach.
+struct BatchCounter {
+    struct Key {
+        gl::UiMode mode;
+        gl::UiBatch::Source source;
+        const Texture* texture;
+        BlendMode blend;
+        bool operator==(const Key&) const = default;
+    };
+    Key last{};
+    std::uint32_t in_last = 0;
+    int batches = 0;
+    long quads = 0;
+
+    void add(const Key& k, std::uint32_t n) {
+        quads += n;
+        while (n > 0) {
+            if (batches == 0 || !(k == last) || in_last >= gl::UiBatcher::kMaxBatchQuads) {
+                ++batches;
+                last = k;
+                in_last = 0;
+            }
+            const std::uint32_t take = std::min(n, gl::UiBatcher::kMaxBatchQuads - in_last);
+            in_last += take;
+            n -= take;
+        }
+    }
+};
+
+// Nothing of the item reaches the screen: a clear fill (a fade at its start)
+// would still be shaded over its whole area.
+bool invisible(const UiItem& it) {
+    if (it.color.a > 0) return false;
+    if (it.kind == UiItem::Kind::Panel)
+        return (it.border_width <= 0 || it.border_color.a <= 0) && (it.shadow_size <= 0 || it.shadow_color.a <= 0);
+    return true;  // the item colour scales a text's runs and outline too
+}
+
+void count_ui(const std::vector<UiItem>& items, const Font* font, int& batches, long& quads) {
+    using gl::UiMode;
+    using Src = gl::UiBatch::Source;
+    BatchCounter b;
+    for (const UiItem& it : items) {
+        if (invisible(it)) continue;
+        switch (it.kind) {
+            case UiItem::Kind::Rect: {
+                if (it.size.x <= 0 || it.size.y <= 0) break;
+                if (it.clip_size.x <= 0 || it.clip_size.y <= 0) {
+                    b.add({UiMode::Flat, Src::None, nullptr, it.blend}, 1);
+                    break;
+                }
+                const glm::vec2 c0 = glm::max(it.pos, it.clip_pos);
+                const glm::vec2 c1 = glm::min(it.pos + it.size, it.clip_pos + it.clip_size);
+                if (c1.x <= c0.x || c1.y <= c0.y) break;
+                b.add({UiMode::Panel, Src::None, nullptr, it.blend}, 1);
+                break;
+            }
+            case UiItem::Kind::Image:
+                if (it.size.x <= 0 || it.size.y <= 0) break;
+                if (it.texture && it.texture->width > 0 && it.texture->height > 0)
+                    b.add({UiMode::Textured, Src::Image, it.texture, it.blend}, 1);
+                else
+                    b.add({UiMode::Flat, Src::None, nullptr, it.blend}, 1);
+                break;
+            case UiItem::Kind::Panel:
+                if (it.size.x <= 0 || it.size.y <= 0) break;
+                if (it.shadow_size > 0 && it.shadow_color.a > 0) b.add({UiMode::Shadow, Src::None, nullptr, it.blend}, 1);
+                b.add({UiMode::Panel, Src::None, nullptr, it.blend}, 1);
+                break;
+            case UiItem::Kind::Text:
+                if (!font || !font->loaded() || it.font_size <= 0) break;
+                b.add({UiMode::Text, Src::Font, nullptr, it.blend}, std::uint32_t(font->glyph_quads(it.runs)));
+                break;
+        }
+    }
+    batches = b.batches;
+    quads = b.quads;
+}
+
+}  // namespace
+
 void NullRenderer::render(const RenderFrame& frame) {
-    lists_->draws.build(frame);
-    lists_->ui.build(frame.ui, font_ && font_->loaded() ? font_.get() : nullptr);
+    int passes, triangles, batches;
+    long quads;
+    count_passes(frame, passes, triangles);
+    count_ui(frame.ui, font_ && font_->loaded() ? font_.get() : nullptr, batches, quads);
     ++stats_.frames;
-    stats_.draw_calls = lists_->draws.draw_calls() + int(lists_->ui.batches.size());
-    stats_.triangles = lists_->draws.triangles + int(lists_->ui.quads() * 2);
+    stats_.draw_calls = passes + batches;
+    stats_.triangles = triangles + int(quads * 2);
     stats_.texture_binds = 0;
     stats_.total_draw_calls += stats_.draw_calls;
     stats_.total_triangles += stats_.triangles;

@@ -1,7 +1,8 @@
 #pragma once
 // The headless renderer: draws nothing but counts frames, draw calls and
-// triangles exactly as the GL renderer would (it builds the same draw list
-// and 2D batches), so draw-call budgets can be checked without a GPU.
+// triangles exactly as the GL renderer would (the passes of its draw list
+// and its 2D batches, counted without building their vertices or sorting
+// them), so draw-call budgets can be checked without a GPU.
 #include <memory>
 
 #include "platform/render/font.h"
@@ -25,8 +26,6 @@ public:
     int height() const { return h_; }
 
 private:
-    struct Lists;
-    std::unique_ptr<Lists> lists_;
     std::shared_ptr<const Font> font_;
     RenderStats stats_;
     int w_ = 0, h_ = 0;

@@ -146,6 +146,27 @@ TEST_F(FontTest, LayoutAlignsLinesInTheRect) {
     EXPECT_LT(q[3].p0.x, q[1].p0.x);
 }
 
+// The headless renderer counts a text's quads without laying it out.
+TEST_F(FontTest, GlyphQuadsCountsWhatLayoutAppends) {
+    const plat::Font& f = *font_;
+    const std::vector<std::vector<plat::TextRun>> cases = {
+        {},
+        {{"", {1, 1, 1, 1}}},
+        {{"Meow", {1, 1, 1, 1}}},
+        {{"a b  c", {1, 1, 1, 1}}},            // spaces advance but draw nothing
+        {{"ab", {1, 0, 0, 1}}, {"c\nd\te", {0, 1, 0, 1}}},
+        {{"\x01\x7F\x1Fz", {1, 1, 1, 1}}},     // control characters
+        {{"\xF0\x9F\x90\xB1\xE2\x80\xA6\xFF", {1, 1, 1, 1}}},  // missing glyphs and a bad byte
+        {{"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", {1, 1, 1, 1}}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::vector<plat::GlyphQuad> q;
+        f.layout(cases[i], {0, 0}, {300, 100}, 24, plat::HAlign::Left, plat::VAlign::Top, q);
+        EXPECT_EQ(f.glyph_quads(cases[i]), int(q.size())) << "case " << i;
+    }
+    EXPECT_EQ(plat::Font().glyph_quads({{"abc", {1, 1, 1, 1}}}), 0);  // nothing loaded
+}
+
 TEST(Font, MissingOrBadFileFailsCleanly) {
     plat::Font f;
     EXPECT_FALSE(f.load("/nonexistent/font.ttf"));

@@ -1,7 +1,10 @@
 // The headless renderer's counts: what the GL renderer would submit.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/ui_batch.h"
 #include "platform/render/null_renderer.h"
 #include "render_test_util.h"
 
@@ -154,6 +157,85 @@ TEST(NullRenderer, UiBatchesBreakOnBlendAndTexture) {
         r.render(f);
         EXPECT_EQ(r.stats().draw_calls, c.batches) << c.name;
         EXPECT_EQ(r.stats().triangles, c.quads * 2) << c.name;
+    }
+}
+
+// The headless renderer only counts; the GL renderer builds its draw list and
+// its 2D batches. Frames of every kind of item, drawn by both ways, must give
+// the same draw calls and triangles.
+TEST(NullRenderer, CountsWhatTheBuiltListsAndBatchesHold) {
+    auto font = std::make_shared<plat::Font>();
+    ASSERT_TRUE(font->load(RENDER_TEST_FONT));
+    auto box = rt::make_box({1, 1, 1});
+    plat::Mesh two;
+    two.vertices.resize(4);
+    two.indices = {0, 1, 2, 0, 2, 3, 1, 2, 3};
+    two.surfaces = {{6, 3}, {0, 6}};
+    plat::Material plain, glass, added;
+    glass.transparent = true;
+    added.blend = plat::BlendMode::Add;
+    plat::Material shielded;
+    shielded.next_pass = std::make_shared<plat::Material>();
+    shielded.next_pass->shader = "shield";
+    plat::Material sonar;
+    sonar.shader = "sonar";
+    sonar.params = {{"shift_dist", 10.f}, {"interval", 30.f}, {"speed", 18.f}};
+    const plat::Material* materials[] = {nullptr, &plain, &glass, &added, &shielded, &sonar};
+    plat::Texture tex_a, tex_b, empty_tex;
+    tex_a.width = tex_a.height = tex_b.width = tex_b.height = 1;
+    const plat::Texture* textures[] = {nullptr, &tex_a, &tex_b, &empty_tex};
+    const char* texts[] = {"", "Score: 263", "a b\nc\td", "  ", "\xE2\x80\xA6\xF0\x9F\x90\xB1\x01x", "\xFF"};
+    const plat::BlendMode blends[] = {plat::BlendMode::Mix, plat::BlendMode::Add, plat::BlendMode::Sub};
+
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    for (int frame = 0; frame < 200; ++frame) {
+        plat::RenderFrame f;
+        f.time = 0.1 * frame;
+        for (int i = pick(12); i > 0; --i) {
+            plat::DrawItem d;
+            d.mesh = pick(8) == 0 ? nullptr : pick(2) ? box.get() : &two;
+            d.surface = pick(4) - 1;
+            d.material = materials[pick(6)];
+            d.world[3] = glm::vec4(0, 0, float(pick(200)) - 100, 1);
+            f.items.push_back(d);
+        }
+        for (int i = pick(16); i > 0; --i) {
+            plat::UiItem u;
+            u.kind = plat::UiItem::Kind(pick(4));
+            u.pos = {float(pick(50)), float(pick(50))};
+            u.size = {float(pick(40)), float(pick(40))};
+            u.color.a = pick(5) == 0 ? 0.f : 1.f;
+            u.blend = blends[pick(3)];
+            u.texture = textures[pick(4)];
+            u.shadow_size = float(pick(3));
+            u.shadow_color.a = float(pick(2));
+            u.border_width = float(pick(3));
+            u.border_color.a = float(pick(2));
+            if (pick(3) == 0) u.clip_pos = {float(pick(60)), float(pick(60))}, u.clip_size = {float(pick(40)), 20};
+            u.font_size = float(pick(40)) - 2;
+            for (int r = pick(3); r > 0; --r) u.runs.push_back({texts[pick(6)], {1, 1, 1, 1}});
+            f.ui.push_back(u);
+        }
+        // Now and then more quads than one batch holds.
+        if (frame % 50 == 7) {
+            plat::UiItem many;
+            many.size = {1, 1};
+            f.ui.insert(f.ui.begin() + pick(int(f.ui.size()) + 1), plat::gl::UiBatcher::kMaxBatchQuads + 5, many);
+        }
+        for (const plat::Font* with : {static_cast<const plat::Font*>(nullptr), static_cast<const plat::Font*>(font.get())}) {
+            plat::gl::DrawList list;
+            plat::gl::UiBatcher batcher;
+            list.build(f);
+            batcher.build(f.ui, with);
+            plat::NullRenderer r;
+            if (with) r.set_font(font);
+            r.render(f);
+            EXPECT_EQ(r.stats().draw_calls, list.draw_calls() + int(batcher.batches.size()))
+                << "frame " << frame << (with ? " with the font" : "");
+            EXPECT_EQ(r.stats().triangles, list.triangles + int(batcher.quads() * 2))
+                << "frame " << frame << (with ? " with the font" : "");
+        }
     }
 }
 
