@@ -4,6 +4,7 @@
 // a PNG beside the test for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -331,7 +332,7 @@ TEST_P(Screens, TheArmourBarStaysInsideItsRoundButton) {
     auto* button = dynamic_cast<plat::Control*>(game->main()->get_node("HUD/Armor"));
     ASSERT_NE(button, nullptr);
     const plat::Rect r = button->global_rect();
-    const int x0 = int(r.pos.x), y0 = int(r.pos.y), x1 = int(r.pos.x + r.size.x), y1 = int(r.pos.y + r.size.y);
+    const int x0 = int(r.pos.x), y0 = int(r.pos.y), x1 = int(r.pos.x + r.size.x);
     // The two top corners, outside the rounded shape: as they were.
     for (glm::ivec2 corner : {glm::ivec2(x0 + 3, y0 + 3), glm::ivec2(x1 - 4, y0 + 3)}) {
         glm::vec3 a = before.mean(corner.x - 2, corner.y - 2, corner.x + 2, corner.y + 2);
@@ -388,6 +389,31 @@ static long pixels_apart(const Shot& a, const Shot& b) {
     return n;
 }
 
+// Removes every track object of the present world but `keep`.
+static void clear_track(game::Game& game, const std::vector<plat::Node*>& keep) {
+    plat::Node* loc = game.main()->get_node("loc");
+    for (auto& seg : loc->children())
+        if (plat::Node* objects = seg->find_child("objects"))
+            for (auto& o : objects->children())
+                if (std::find(keep.begin(), keep.end(), o.get()) == keep.end() && !o->is_queued_for_deletion())
+                    o->queue_free();
+}
+
+// A track object of `kind` at (x, y, z) in the world, carried by the segment
+// there so that it moves with the track.
+static plat::Node* place_on_track(game::Game& game, const std::string& kind, glm::vec3 at) {
+    plat::Node* carrier = nullptr;
+    for (auto& seg : game.main()->get_node("loc")->children()) {
+        const float z = seg->as_3d()->position.z;
+        if (z <= at.z && (!carrier || z > carrier->as_3d()->position.z)) carrier = seg.get();
+    }
+    if (!carrier) return nullptr;
+    auto made = game.tree().templates().instance("objects/" + kind);
+    if (!made) return nullptr;
+    made->as_3d()->position = at - carrier->as_3d()->position;
+    return carrier->find_child("objects")->add_child(std::move(made));
+}
+
 // At top speed every hazard of the present world shows at least a second
 // before it reaches the cat. Each kind stands alone in the cat's lane just
 // beyond the view on an emptied track; every other frame is drawn with it
@@ -404,35 +430,16 @@ TEST_P(Screens, EveryHazardShowsAtLeastASecondBeforeItReachesTheCatAtTopSpeed) {
         press("Menu/play");
         seconds(6);  // the opening sweep has ended
         g.ChancePercent = -1;  // the hit ends the run
-        plat::Node* loc = game->main()->get_node("loc");
-        ASSERT_NE(loc, nullptr);
-        plat::Node* hazard = nullptr;
-        auto clear_track = [&] {
-            for (auto& seg : loc->children())
-                if (plat::Node* objects = seg->find_child("objects"))
-                    for (auto& o : objects->children())
-                        if (o.get() != hazard && !o->is_queued_for_deletion()) o->queue_free();
-        };
-        clear_track();
-        // Just beyond the far end of the view, on the segment there, so it
-        // moves with the track.
-        const float far_z = 32;
-        plat::Node* carrier = nullptr;
-        for (auto& seg : loc->children()) {
-            const float z = seg->as_3d()->position.z;
-            if (z <= far_z && (!carrier || z > carrier->as_3d()->position.z)) carrier = seg.get();
-        }
-        ASSERT_NE(carrier, nullptr);
-        auto made = game->tree().templates().instance(std::string("objects/") + kind);
-        ASSERT_NE(made, nullptr);
-        made->as_3d()->position = {game->main()->get_node("cat")->as_3d()->position.x, 0,
-                                   far_z - carrier->as_3d()->position.z};
-        hazard = carrier->find_child("objects")->add_child(std::move(made));
+        clear_track(*game, {});
+        // Just beyond the far end of the view.
+        const float cat_x = game->main()->get_node("cat")->as_3d()->position.x;
+        plat::Node* hazard = place_on_track(*game, kind, {cat_x, 0, 32});
+        ASSERT_NE(hazard, nullptr);
         int frame = 0, seen = -1;
         while (!game->tree().paused() && frame < 240) {
             g.speed = g.speedScore = 800;
             game->frame(kStep);
-            clear_track();
+            clear_track(*game, {hazard});
             ++frame;
             if (seen >= 0 || frame % 2) continue;
             Shot with = shoot(std::string("hazard_") + kind);
@@ -450,6 +457,78 @@ TEST_P(Screens, EveryHazardShowsAtLeastASecondBeforeItReachesTheCatAtTopSpeed) {
         TearDown();
         SetUp();
     }
+}
+
+// Luminance (0..255) of the pixels where two shots differ, sorted.
+static std::vector<int> lit_where_apart(const Shot& with, const Shot& without) {
+    std::vector<int> lum;
+    for (std::size_t i = 0; i + 3 < with.rgba.size(); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(with.rgba[i + c]) - int(without.rgba[i + c])));
+        if (d >= 24) lum.push_back((2 * with.rgba[i] + 5 * with.rgba[i + 1] + with.rgba[i + 2]) / 8);
+    }
+    std::sort(lum.begin(), lum.end());
+    return lum;
+}
+
+// At "high" (the glow at its strongest) a lit barrel beside the cat keeps its
+// hoops and a lit coin just ahead of the cat keeps its rim and face: neither
+// turns into a flat, blown-out blob, and the glow stays close to their
+// outlines (before the softer emission it spread to 1.9 and 2.7 times them).
+TEST_P(Screens, TheGlowKeepsTheShapesOfALitBarrelAndACoinBesideTheCat) {
+    game::Global& g = game->G();
+    seconds(1);
+    g.first_play = false;
+    press("Menu/play");
+    seconds(6);
+    g.collidecat = false;
+    clear_track(*game, {});
+    plat::Node* cat = game->main()->get_node("cat");
+    const float cat_x = cat->as_3d()->position.x;
+    // Both start ahead of the reveal area, light up as it passes them and
+    // stop near the cat.
+    plat::Node* barrel = place_on_track(*game, "bochka", {cat_x + 1, 0, 8});
+    plat::Node* coin = place_on_track(*game, "coin", {cat_x, 0, 6.6f});
+    ASSERT_NE(barrel, nullptr);
+    ASSERT_NE(coin, nullptr);
+    for (int i = 0; i < 600 && coin->as_3d()->world_position().z > 1.6f; ++i) {
+        g.speed = 200;
+        game->frame(1.0 / 60);
+        clear_track(*game, {barrel, coin});
+    }
+    g.speed = 0;
+    seconds(1);  // the reveal glow has faded in
+    ASSERT_NEAR(coin->as_3d()->world_position().z, 1.6f, 0.3f);
+    ASSERT_EQ(g.quality, "high");
+
+    const Shot all = shoot("glow_shapes");
+    auto without = [&](plat::Node* n) {
+        n->visible = false;
+        Shot s = take_shot(*target, *game, *overlay);
+        n->visible = true;
+        return s;
+    };
+    std::shared_ptr<plat::Environment> env = game->tree().resources().environment("main_env");
+    ASSERT_TRUE(env && env->glow);
+    for (auto [node, name] : {std::pair{barrel, "barrel"}, std::pair{coin, "coin"}}) {
+        SCOPED_TRACE(name);
+        const std::vector<int> lum = lit_where_apart(all, without(node));
+        ASSERT_GT(lum.size(), 200u);
+        // Its own outline, drawn without the glow.
+        env->glow = false;
+        const Shot bare = take_shot(*target, *game, *overlay);
+        const std::size_t outline = lit_where_apart(bare, without(node)).size();
+        env->glow = true;
+        const double halo = double(lum.size()) / double(std::max<std::size_t>(outline, 1));
+        const int p10 = lum[lum.size() / 10], p90 = lum[lum.size() * 9 / 10];
+        const double blown = double(lum.end() - std::lower_bound(lum.begin(), lum.end(), 250)) / double(lum.size());
+        std::printf("[   INFO   ] %s %s: %zu pixels (%.2f of its outline), luminance p10 %d p90 %d, blown %.2f\n",
+                    GetParam().name, name, lum.size(), halo, p10, p90, blown);
+        EXPECT_LT(halo, 1.5) << "the glow spreads far beyond its shape";
+        EXPECT_GE(p90 - p10, 40) << "a flat blob";
+        EXPECT_LT(blown, 0.2) << "blown out";
+    }
+    keep_if_failed();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, Screens, ::testing::Values(Param{false, "gl33"}, Param{true, "gles3"}),
