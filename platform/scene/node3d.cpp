@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/mat4_product.h"
 #include "platform/scene/scene_tree.h"
 
 namespace plat {
@@ -37,20 +38,6 @@ const glm::mat4& Node3D::rebuild_local() const {
     return local_cache_;
 }
 
-// Numbers every drawn transform computed, across all nodes.
-static unsigned long g_drawn_serial = 0;
-
-const glm::mat4& Node3D::drawn_world(const glm::mat4& parent_world, unsigned long parent_version) const {
-    const glm::mat4& local = local_matrix();
-    if (drawn_local_version_ != local_version_ || drawn_parent_version_ != parent_version) {
-        drawn_world_ = parent_world * local;
-        drawn_parent_version_ = parent_version;
-        drawn_local_version_ = local_version_;
-        drawn_version_ = ++g_drawn_serial;
-    }
-    return drawn_world_;
-}
-
 const MeshInstance::Bounds& MeshInstance::drawn_bounds() const {
     const Mesh* m = mesh.get();
     if (bounds_version_ == drawn_version() && bounds_mesh_ == m && m && bounds_lo_ == m->aabb_min &&
@@ -61,7 +48,7 @@ const MeshInstance::Bounds& MeshInstance::drawn_bounds() const {
     if (!m) return bounds_ = {};
     bounds_lo_ = m->aabb_min;
     bounds_hi_ = m->aabb_max;
-    const glm::mat4& world = drawn_world_;
+    const glm::mat4& world = world_cache_;
     bounds_.centre = glm::vec3(world * glm::vec4((bounds_lo_ + bounds_hi_) * 0.5f, 1));
     bounds_.radius = glm::length(bounds_hi_ - bounds_lo_) * 0.5f *
                      std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
@@ -83,23 +70,28 @@ glm::mat4 Node3D::parent_world_transform() const {
 glm::mat4 Node3D::world_transform() const { return parent_world_transform() * local_transform(); }
 
 // Numbers every world transform computed, across all nodes, so that a
-// transform kept from an earlier step is known by the number of its parent's.
+// transform kept from an earlier step or frame is known by the number of its
+// parent's.
 static unsigned long g_world_serial = 0;
+
+const glm::mat4& Node3D::drawn_world(const glm::mat4* parent_world, unsigned long parent_version) const {
+    const glm::mat4& local = local_matrix();
+    // Multiplied again only when this node or something above it has moved.
+    if (world_serial_ == 0 || world_parent_serial_ != parent_version || world_local_version_ != local_version_) {
+        world_cache_ = parent_world ? mat4_product(*parent_world, local) : local;
+        world_parent_serial_ = parent_version;
+        world_local_version_ = local_version_;
+        world_serial_ = ++g_world_serial;
+    }
+    return world_cache_;
+}
 
 const glm::mat4& Node3D::world_transform_at(unsigned long stamp) const {
     if (world_stamp_ == stamp && stamp != 0) return world_cache_;
     const Node3D* up = nullptr;
     for (const Node* p = parent(); p && !up; p = p->parent()) up = p->as_3d();
-    const glm::mat4* parent_world = up ? &up->world_transform_at(stamp) : nullptr;
-    const unsigned long parent_serial = up ? up->world_serial_ : 0;
-    const glm::mat4& local = local_matrix();
-    // Multiplied again only when this node or something above it has moved.
-    if (world_serial_ == 0 || world_parent_serial_ != parent_serial || world_local_version_ != local_version_) {
-        world_cache_ = parent_world ? *parent_world * local : local;
-        world_parent_serial_ = parent_serial;
-        world_local_version_ = local_version_;
-        world_serial_ = ++g_world_serial;
-    }
+    if (up) up->world_transform_at(stamp);
+    drawn_world(up ? &up->world_cache_ : nullptr, up ? up->world_serial_ : 0);
     world_stamp_ = stamp;
     return world_cache_;
 }

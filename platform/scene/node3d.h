@@ -37,29 +37,29 @@ public:
     // The nearest 3D ancestor's world transform (identity when none).
     glm::mat4 parent_world_transform() const;
 
-    // The world transform for drawing under `parent_world`, whose
-    // drawn_version() is `parent_version` (0 for a fixed one): multiplied
-    // again only when this node's own transform or its parent's world has
-    // changed since the last frame. `drawn_version()` changes whenever it
-    // does, and is never the same for two nodes.
-    const glm::mat4& drawn_world(const glm::mat4& parent_world, unsigned long parent_version) const;
-    unsigned long drawn_version() const { return drawn_version_; }
+    // The world transform for drawing under `parent_world` (null when no 3D
+    // node is above), whose drawn_version() is `parent_version` (0 when
+    // none): multiplied again only when this node's own transform or its
+    // parent's world has changed since it was last worked out, for drawing
+    // or by the physics step (both keep the one transform). `drawn_version()`
+    // changes whenever it does, and is never the same for two nodes.
+    const glm::mat4& drawn_world(const glm::mat4* parent_world, unsigned long parent_version) const;
+    unsigned long drawn_version() const { return world_serial_; }
 
     bool get_own(std::string_view prop, Value& out) const override;
     bool set_own(std::string_view prop, const Value& v) override;
 
 protected:
-    mutable glm::mat4 drawn_world_{1};
+    // The world transform last worked out, by the physics step or for drawing.
+    mutable glm::mat4 world_cache_{1};
 
 private:
     const glm::mat4& rebuild_local() const;
     mutable unsigned long local_version_ = 0;  // bumped when the local matrix is rebuilt
-    mutable unsigned long drawn_parent_version_ = ~0ul, drawn_local_version_ = ~0ul, drawn_version_ = 0;
     // The local matrix, rebuilt only when position, rotation or scale change.
     mutable glm::mat4 local_cache_{1}, rotation_cache_{1};
     mutable glm::vec3 cached_pos_{0}, cached_rot_{0}, cached_scale_{1};
     mutable bool cache_valid_ = false;
-    mutable glm::mat4 world_cache_{1};
     mutable unsigned long world_stamp_ = 0;
     mutable unsigned long world_serial_ = 0, world_parent_serial_ = 0, world_local_version_ = 0;
 };

@@ -16,8 +16,8 @@ namespace {
 // transform of the nearest 3D ancestor and the rect and modulate of the
 // nearest control (the view's for the outermost ones).
 struct Inherited {
-    const glm::mat4* world;
-    unsigned long world_version;  // the drawn_version() of `world`
+    const glm::mat4* world;       // null above every 3D node
+    unsigned long world_version;  // the drawn_version() of `world` (0 when none)
     Rect rect;
     Color modulate;
 };
@@ -38,8 +38,10 @@ struct Collector {
         if (!n->visible) return;
         Inherited here = up;
         if (n->is(kKind3D)) {
+            // A 3D node that is no mesh and has no children draws nothing (a shape).
+            if (!n->is(kKindMesh) && n->children().empty()) return;
             const auto* n3 = static_cast<const Node3D*>(n);
-            here.world = &n3->drawn_world(*up.world, up.world_version);
+            here.world = &n3->drawn_world(up.world, up.world_version);
             here.world_version = n3->drawn_version();
             if (n->is(kKindMesh)) add_mesh(static_cast<const MeshInstance*>(n), *here.world);
         } else if (n->is(kKindEnvironment)) {
@@ -117,8 +119,7 @@ void collect_frame(SceneTree& tree, RenderFrame& out) {
         col.cam_fwd = -glm::normalize(glm::vec3(w[2]));
         col.far_dist = cam->far_dist;
     }
-    static const glm::mat4 identity(1);
-    const Inherited top{&identity, 0, {{0, 0}, tree.view_size}, {1, 1, 1, 1}};
+    const Inherited top{nullptr, 0, {{0, 0}, tree.view_size}, {1, 1, 1, 1}};
     col.visit(tree.root(), top);
     for (const auto& p : col.popups) col.draw_subtree(p.control, p.from);
     if (col.env && tree.services().resources)

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+
+#include "platform/core/mat4_product.h"
 
 namespace {
 
@@ -26,6 +30,29 @@ TEST(FloatRounding, ProductsAreRoundedBeforeTheyAreAdded) {
     const double product = t * 3.0;
     EXPECT_EQ(product, 1.0);
     EXPECT_EQ(u * 3.0 - product, 0.0);
+}
+
+// Node transforms are multiplied by the engine's own product: it must give
+// glm's result to the last bit, or moving the multiplication would move the
+// game. Random matrices of every magnitude, with zeros of both signs.
+TEST(FloatRounding, TheMatrixProductIsGlmsToTheBit) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> mantissa(-1, 1);
+    std::uniform_int_distribution<int> exponent(-30, 30), kind(0, 9);
+    auto element = [&] {
+        const int k = kind(rng);
+        if (k == 0) return 0.0f;
+        if (k == 1) return -0.0f;
+        if (k == 2) return 1.0f;
+        return std::ldexp(mantissa(rng), exponent(rng));
+    };
+    for (int round = 0; round < 2000; ++round) {
+        glm::mat4 a, b;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) a[c][r] = element(), b[c][r] = element();
+        const glm::mat4 ours = plat::mat4_product(a, b), theirs = a * b;
+        ASSERT_EQ(std::memcmp(&ours, &theirs, sizeof ours), 0) << "round " << round;
+    }
 }
 
 }  // namespace
