@@ -23,6 +23,7 @@
 #include "game/frame_target.h"
 #include "game/game.h"
 #include "platform/app/sdl_app.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
 
@@ -133,22 +134,36 @@ void BM_CollectAgainstSimulation(benchmark::State& state) {
 }
 BENCHMARK(BM_CollectAgainstSimulation)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-// The frames that spawn a segment against the frames that do not.
+// The frames of a busy run in three kinds, side by side: those that spawn
+// segments, those that copy the spare segments ahead (the work a spawn
+// leaves for the frames after it), and the others: medians and the longest
+// of each, in wall time.
 void BM_SegmentSpawnFrame(benchmark::State& state) {
     auto g = busy_run("spawn");
     plat::Node* loc = g->main()->get_node("loc");
-    std::vector<double> spawn, normal;
+    const plat::TemplateLibrary& templates = g->tree().templates();
+    std::vector<double> spawn, ahead, normal;
     for (auto _ : state) {
         const std::size_t before = loc ? loc->children().size() : 0;
+        const std::size_t copied = templates.nodes_copied_ahead();
         auto t0 = Clock::now();
         step(*g);
         const double us = since(t0);
-        (loc && loc->children().size() > before ? spawn : normal).push_back(us);
+        const bool spawned = loc && loc->children().size() > before;
+        const bool copied_ahead = templates.nodes_copied_ahead() > copied;
+        (spawned ? spawn : copied_ahead ? ahead : normal).push_back(us);
     }
+    auto longest = [](const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); };
+    const double normal_us = std::max(median(normal), 1e-9);
     state.counters["spawns"] = double(spawn.size());
     state.counters["spawn_frame_us"] = median(spawn);
     state.counters["normal_frame_us"] = median(normal);
-    state.counters["spawn_per_normal"] = median(spawn) / std::max(median(normal), 1e-9);
+    state.counters["spawn_per_normal"] = median(spawn) / normal_us;
+    state.counters["ahead_frames"] = double(ahead.size());
+    state.counters["ahead_per_normal"] = median(ahead) / normal_us;
+    state.counters["longest_spawn_us"] = longest(spawn);
+    state.counters["longest_ahead_us"] = longest(ahead);
+    state.counters["longest_normal_us"] = longest(normal);
 }
 BENCHMARK(BM_SegmentSpawnFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 

@@ -25,6 +25,9 @@ using plat::Value;
 // The normal present-world segments, one of which each ordinary spawn builds.
 static const char* kNormalSegments[] = {"PO1_tonnel_old", "PO2_tonnel_old", "PO3_tonnel_old", "PO4_tonnel_old",
                                         "PO5_tonnel_old"};
+// The coin and box patterns of a boost, left, centre, right, boxes.
+static const char* kBoostSegments[] = {"tonnel_old_main_coinleft", "tonnel_old_main_coincenter",
+                                       "tonnel_old_main_coinright", "tonnel_old_main_boxes"};
 
 Main::Main() {
     field("in_game", in_game);
@@ -114,6 +117,7 @@ void Main::ready() {
     if (auto* sonar = get_node("Sonar")) sonar->visible = g.quality == "high";
     tree().services().random->reseed_from_clock();
     many = static_cast<int>(std::size(kNormalSegments));
+    keep_segments_ready();
     connect_ads();
     // The banner shows in the menu: ask for one whenever the menu opens.
     if (!g.restart) tree().services().ads->load_banner();
@@ -173,6 +177,16 @@ void Main::physics(double step) {
     }
 }
 
+// Every segment that spawn() builds has a spare copy made ahead, a little
+// in each frame, so that the frame of a spawn only starts it.
+void Main::keep_segments_ready() {
+    plat::TemplateLibrary& t = tree().templates();
+    for (const char* name : kNormalSegments) t.keep_spare(std::string("segments/") + name);
+    for (const char* name : kBoostSegments) t.keep_spare(std::string("segments/") + name);
+    for (const char* name : {"POFirst", "PN1_tonnel_new", "tonnel_new_main_boost"})
+        t.keep_spare(std::string("segments/") + name);
+}
+
 void Main::spawn(double place) {
     Global& g = G();
     plat::Random& rnd = *tree().services().random;
@@ -187,10 +201,10 @@ void Main::spawn(double place) {
     };
     if (g.boost) {
         int r = rnd.range(0, 99);
-        const char* pattern = r < 30    ? "tonnel_old_main_coinleft"
-                              : r <= 60 ? "tonnel_old_main_coincenter"
-                              : r < 90  ? "tonnel_old_main_coinright"
-                                        : "tonnel_old_main_boxes";
+        const char* pattern = r < 30    ? kBoostSegments[0]
+                              : r <= 60 ? kBoostSegments[1]
+                              : r < 90  ? kBoostSegments[2]
+                                        : kBoostSegments[3];
         // A fixed 30 in place of the patterns' own Bdist.
         build(pattern, "loc", 30.0);
         build("tonnel_new_main_boost", "loc_pass", 30.0);

@@ -28,6 +28,7 @@ public:
     // Run control.
     void play_hud();
     void spawn(double place);
+    void keep_segments_ready();
 
     // The continue: clears the hazards that stand where the cat comes back.
     void clear_at_cat();

@@ -31,8 +31,12 @@ void remove_when_behind(plat::Node* segment, double step, double fdist) {
 void give_objects_world(plat::Node* segment, bool past) {
     plat::Node* objects = segment->find_child("objects");
     if (!objects) return;
-    for (auto& child : objects->children())
-        if (child->name.rfind("Chevelle", 0) != 0) child->set("past", past);
+    for (auto& child : objects->children()) {
+        if (child->name.rfind("Chevelle", 0) == 0) continue;
+        // Most objects hold this world already: spare them the setting.
+        const plat::Value now = child->field("past");
+        if (!std::holds_alternative<bool>(now) || std::get<bool>(now) != past) child->set("past", past);
+    }
 }
 
 void ask_for_next(plat::Node* segment, const plat::Node* other, double fdist, bool past) {

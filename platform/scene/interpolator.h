@@ -43,6 +43,8 @@ public:
     // The object is going away: drop every reference to it, including
     // completion reports not yet sent.
     void forget(Object* object);
+    // Anything to forget: animations or reports still held.
+    bool holds_any() const { return !items_.empty() || !reports_.empty(); }
 
     bool advances() const override { return true; }
     void advance(double real_dt) override;

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <typeinfo>
@@ -71,7 +72,12 @@ std::unique_ptr<Node> TemplateLibrary::make(const std::string& type) const {
 
 void TemplateLibrary::put(const std::string& name, json data) {
     cache_[name] = std::make_unique<json>(std::move(data));
-    prepared_.clear();  // any template may instance this one
+    // Any template may instance this one: prepare each again, spares too.
+    std::vector<std::string> kept;
+    for (auto& [n, c] : spares_) kept.push_back(n);
+    spares_.clear();
+    prepared_.clear();
+    for (auto& n : kept) keep_spare(n);
 }
 
 const json* TemplateLibrary::data(const std::string& name) {
@@ -100,11 +106,49 @@ const json* TemplateLibrary::data(const std::string& name) {
 bool TemplateLibrary::has(const std::string& name) { return data(name) != nullptr; }
 
 std::unique_ptr<Node> TemplateLibrary::instance(const std::string& name) {
+    for (auto& [n, spare] : spares_) {
+        if (n != name || !spare.done()) continue;
+        std::unique_ptr<Node> out = std::move(spare.root);
+        spare = Copy(spare.from);  // the next spare, made from the next frame on
+        spare_handed_out_ = true;
+        return out;
+    }
     const Prepared* p = prepared(name);
     if (!p) return nullptr;
     if (!p->copyable) return build(*data(name));
-    size_t index = 0;
-    return copy(*p->root, *p, index);
+    Copy c(p);
+    c.run(~size_t(0));
+    return std::move(c.root);
+}
+
+bool TemplateLibrary::keep_spare(const std::string& name) {
+    for (auto& [n, spare] : spares_)
+        if (n == name) return true;
+    const Prepared* p = prepared(name);
+    if (!p || !p->copyable) return false;
+    spares_.emplace_back(name, Copy(p));
+    return true;
+}
+
+void TemplateLibrary::copy_ahead(size_t nodes) {
+    if (spare_handed_out_) {
+        spare_handed_out_ = false;
+        return;
+    }
+    for (auto& [n, spare] : spares_) {
+        if (nodes == 0) break;
+        if (spare.done()) continue;
+        const size_t before = spare.index;
+        spare.run(nodes);
+        copied_ahead_ += spare.index - before;
+        nodes -= std::min(nodes, spare.index - before);
+    }
+}
+
+bool TemplateLibrary::has_spare(std::string_view name) const {
+    for (auto& [n, spare] : spares_)
+        if (n == name) return spare.done();
+    return false;
 }
 
 const TemplateLibrary::Prepared* TemplateLibrary::prepared(const std::string& name) {
@@ -131,18 +175,29 @@ const TemplateLibrary::Prepared* TemplateLibrary::prepared(const std::string& na
     return &prepared_.emplace(name, std::move(p)).first->second;
 }
 
-std::unique_ptr<Node> TemplateLibrary::copy(const Node& from, const Prepared& p, size_t& index) const {
+std::unique_ptr<Node> TemplateLibrary::copy_one(const Node& from, const Prepared& p, size_t index) {
     std::unique_ptr<Node> n = from.copy_alone();
-    const Prepared::FieldSets& sets = p.script_fields[index++];
     if (const Script* s = from.script()) {
         // A fresh script, given what the data gave the prepared one.
         if (auto fresh = ScriptRegistry::instance().create(s->class_name)) {
-            for (const auto& [key, value] : sets) fresh->set_field(key, value);
+            for (const auto& [key, value] : p.script_fields[index]) fresh->set_field(key, value);
             n->set_script(std::move(fresh));
         }
     }
-    for (const auto& c : from.children()) n->add_child(copy(*c, p, index));
     return n;
+}
+
+void TemplateLibrary::Copy::run(size_t nodes) {
+    for (; nodes > 0 && !todo.empty(); --nodes) {
+        auto [src, parent] = todo.back();
+        todo.pop_back();
+        std::unique_ptr<Node> n = copy_one(*src, *from, index++);
+        Node* made = n.get();
+        // The copy's parent is outside any tree: adding starts nothing.
+        if (parent) parent->add_child(std::move(n));
+        else root = std::move(n);
+        for (auto c = src->children().rbegin(); c != src->children().rend(); ++c) todo.emplace_back(c->get(), made);
+    }
 }
 
 std::unique_ptr<Node> TemplateLibrary::build(const json& j, int depth) {

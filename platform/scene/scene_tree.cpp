@@ -69,7 +69,8 @@ void SceneTree::node_exited(Node* n) {
     // A node that leaves is no longer animated by anyone.
     interpolators_.erase(std::remove(interpolators_.begin(), interpolators_.end(), n), interpolators_.end());
     cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), n), cameras_.end());
-    for (Interpolator* ip : interpolators_) ip->forget(n);
+    for (Interpolator* ip : interpolators_)
+        if (ip->holds_any()) ip->forget(n);
     captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
                                    [n](const Capture& c) { return c.control == n; }),
                     captures_.end());
@@ -177,6 +178,8 @@ void SceneTree::frame(double real_dt) {
         }
     }
     flush_removals();
+    // The spare copies of templates grow a little in every frame.
+    if (services_.templates) services_.templates->copy_ahead();
 }
 
 // ---------- input ----------

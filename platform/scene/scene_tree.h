@@ -73,6 +73,7 @@ public:
 
     // --- the frame ---
     void push_input(const InputEvent& e) { pending_input_.push_back(e); }
+    // A frame as the engine runs it; last, the templates' spare copies grow a little.
     void frame(double real_dt);
     void physics_step();  // one fixed step at the current tick rate
     void dispatch_input(const InputEvent& e);

@@ -19,6 +19,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/services/random.h"
 #include "scripts/cat.h"
+#include "tests/unit/subtree_description.h"
 
 namespace {
 
@@ -170,6 +171,48 @@ TEST_F(RunSpawn, BuildsTheDrawnPresentSegmentAndItsPastCompanion) {
         EXPECT_EQ(G().speed, 310);
         EXPECT_EQ(G().speedScore, 310);
     }
+}
+
+// Every segment a spawn builds has a spare made ahead in the frames before:
+// the segment it gives is the one the spawn would have built then, with every
+// coin, pill, box and obstacle of its template as the template has them, though
+// the segment of that template before it lost all of its objects in play.
+TEST_F(RunSpawn, ASegmentFromItsSpareIsTheOneASpawnBuildsThen) {
+    plat::TemplateLibrary& t = game->tree().templates();
+    frames(300);
+    for (const char* name : {"PO1_tonnel_old", "PO2_tonnel_old", "PO3_tonnel_old", "PO4_tonnel_old", "PO5_tonnel_old",
+                             "POFirst", "PN1_tonnel_new", "tonnel_old_main_coinleft", "tonnel_old_main_coincenter",
+                             "tonnel_old_main_coinright", "tonnel_old_main_boxes", "tonnel_new_main_boost"})
+        EXPECT_TRUE(t.has_spare(std::string("segments/") + name)) << name;
+
+    auto spawn_drawn = [&](int draw, double z) {
+        auto loc = segments("loc"), pass = segments("loc_pass");
+        game->random().seed(42);  // the same turns for the barrels of each
+        game->random().queue({draw});
+        spawn(z);
+        auto a = added(loc, "loc"), b = added(pass, "loc_pass");
+        EXPECT_EQ(a.size(), 1u);
+        EXPECT_EQ(b.size(), 1u);
+        return std::make_pair(a.empty() ? nullptr : a[0].node, b.empty() ? nullptr : b[0].node);
+    };
+    auto [played, played_pass] = spawn_drawn(1, 57.5);
+    ASSERT_TRUE(played && played_pass);
+    plat::Node* objects = played->find_child("objects");
+    ASSERT_TRUE(objects && !objects->children().empty());
+    for (auto& obj : objects->children()) obj->queue_free();
+    frames(300);  // the spares are made again
+    ASSERT_TRUE(t.has_spare("segments/PO2_tonnel_old"));
+    EXPECT_TRUE(played->find_child("objects")->children().empty());
+
+    auto [from_spare, from_spare_pass] = spawn_drawn(1, 100);
+    ASSERT_TRUE(from_spare && from_spare_pass);
+    EXPECT_FALSE(t.has_spare("segments/PO2_tonnel_old")) << "the spawn took the spare";
+    EXPECT_FALSE(t.has_spare("segments/PN1_tonnel_new"));
+    auto [built, built_pass] = spawn_drawn(1, 100);  // no spare left: copied at the spawn
+    ASSERT_TRUE(built && built_pass);
+    EXPECT_EQ(test::describe(*from_spare), test::describe(*built));
+    EXPECT_EQ(test::describe(*from_spare_pass), test::describe(*built_pass));
+    EXPECT_EQ(from_spare->find_child("objects")->children().size(), built->find_child("objects")->children().size());
 }
 
 TEST_F(RunSpawn, TheFirstRunAlwaysGetsTheTutorialSegment) {

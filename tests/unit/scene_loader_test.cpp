@@ -18,12 +18,14 @@
 #include "platform/scene/sound_player.h"
 #include "platform/scene/timer.h"
 #include "tests/unit/recording_node.h"
+#include "tests/unit/subtree_description.h"
 
 namespace plat {
 namespace {
 
 using json = nlohmann::json;
 using test::add_node;
+using ::test::describe;
 using test::RecordingNode;
 namespace fs = std::filesystem;
 
@@ -299,6 +301,81 @@ TEST_F(SceneLoaderTest, EachInstanceIsItsOwnCopyOfThePreparedTemplate) {
     EXPECT_EQ(area_a->shapes.size(), 1u);
     EXPECT_EQ(static_cast<Area*>(b)->shapes.size(), 1u);
     EXPECT_NE(area_a->physics_id, static_cast<Area*>(b)->physics_id);
+}
+
+// A spare copy is made a few nodes a frame, handed out whole, and is what an
+// instance made at that moment would be, whatever happened to the instances
+// before it; then the next spare is made, never in the call that follows the
+// handing out.
+TEST_F(SceneLoaderTest, ASpareCopyIsAFreshInstanceMadeAhead) {
+    lib->put("coin", json::parse(R"({"type": "Area", "script": "loader_coin",
+        "props": {"layer": 2, "mask": 1, "position": [0, 0, 3]},
+        "fields": {"speed": 4, "kind": "gold"},
+        "connect": [{"signal": "picked", "method": "collect", "binds": [7]}],
+        "children": [
+            {"name": "shape", "type": "Shape", "props": {"radius": 0.2}},
+            {"name": "Tween", "type": "Interpolator"},
+            {"name": "fuse", "type": "Timer", "props": {"wait_time": 0.5}},
+            {"name": "row", "children": [{"name": "a", "type": "Label", "props": {"text": "x"}},
+                                         {"name": "b", "script": "loader_coin", "fields": {"speed": 2}}]}]})"));
+    const json fresh = describe(*lib->instance("coin"));
+
+    // An instance in play, changed in every way it can be, and taken apart.
+    Node* played = place("coin");
+    coin(played)->speed = 100;
+    coin(played->get_node("row/b"))->past = true;
+    played->fields["kind"] = std::string("lead");
+    static_cast<Area*>(played)->mask = 8;
+    played->get<Timer>("fuse")->start();
+    played->get<Interpolator>("Tween")->interpolate(played, "z", 3.0, 10.0, 1.0);
+    played->get<Interpolator>("Tween")->start();
+    played->get_node("row/a")->queue_free();
+    played->get_node("shape")->queue_free();
+    tree->frame(0.25);
+
+    ASSERT_FALSE(lib->has_spare("coin"));
+    ASSERT_TRUE(lib->keep_spare("coin"));
+    EXPECT_FALSE(lib->keep_spare("no such template"));
+    // Seven nodes, three a call: complete at the third.
+    for (int call = 1; call <= 3; ++call) {
+        EXPECT_FALSE(lib->has_spare("coin")) << call;
+        lib->copy_ahead(3);
+    }
+    EXPECT_TRUE(lib->has_spare("coin"));
+    EXPECT_EQ(lib->nodes_copied_ahead(), 7u);
+
+    auto spare = lib->instance("coin");
+    ASSERT_TRUE(spare);
+    EXPECT_FALSE(lib->has_spare("coin")) << "handed out";
+    EXPECT_EQ(describe(*spare), fresh);
+    EXPECT_EQ(coin(spare.get())->node, spare.get());
+    EXPECT_EQ(coin(spare->get_node("row/b"))->node, spare->get_node("row/b"));
+    Node* placed = tree->root()->add_child(std::move(spare));
+    EXPECT_EQ(static_cast<Area*>(placed)->shapes.size(), 1u);
+    placed->emit("picked");
+    ASSERT_EQ(coin(placed)->collected.size(), 1u);
+    EXPECT_EQ(coin(placed)->collected[0], (Args{7.0}));
+    EXPECT_TRUE(coin(played)->collected.empty());
+
+    // With no spare, an instance is copied at once, as before.
+    EXPECT_EQ(describe(*lib->instance("coin")), fresh);
+
+    const size_t before = lib->nodes_copied_ahead();
+    lib->copy_ahead(100);
+    EXPECT_EQ(lib->nodes_copied_ahead(), before) << "the call after a handing out does nothing";
+    lib->copy_ahead(100);
+    EXPECT_TRUE(lib->has_spare("coin"));
+    EXPECT_EQ(describe(*lib->instance("coin")), fresh);
+
+    // New data for the template: the next spare is made from it.
+    lib->copy_ahead(100);
+    lib->copy_ahead(100);
+    ASSERT_TRUE(lib->has_spare("coin"));
+    lib->put("coin", json::parse(R"({"type": "Area", "props": {"layer": 4}})"));
+    EXPECT_FALSE(lib->has_spare("coin"));
+    lib->copy_ahead(100);
+    auto renewed = lib->instance("coin");
+    EXPECT_EQ(describe(*renewed), describe(*lib->build(json::parse(R"({"type": "Area", "props": {"layer": 4}})"))));
 }
 
 TEST_F(SceneLoaderTest, OverridesReachIntoNestedInstances) {
