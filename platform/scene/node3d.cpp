@@ -11,13 +11,15 @@ namespace plat {
 glm::mat4 rotation_matrix(const glm::vec3& deg) {
     // A turn by no angle leaves the matrix as it is: most nodes turn about one axis.
     glm::mat4 m(1);
-    if (deg.y != 0) m = glm::rotate(m, glm::radians(deg.y), {0, 1, 0});
-    if (deg.x != 0) m = glm::rotate(m, glm::radians(deg.x), {1, 0, 0});
-    if (deg.z != 0) m = glm::rotate(m, glm::radians(deg.z), {0, 0, 1});
+    if (deg.y != 0) m = mat4_rotated(m, glm::radians(deg.y), {0, 1, 0});
+    if (deg.x != 0) m = mat4_rotated(m, glm::radians(deg.x), {1, 0, 0});
+    if (deg.z != 0) m = mat4_rotated(m, glm::radians(deg.z), {0, 0, 1});
     return m;
 }
 
-const glm::mat4& Node3D::rebuild_local() const {
+// Kept out of line: the unchanged case, inlined where the matrix is asked
+// for, stays small.
+[[gnu::noinline]] const glm::mat4& Node3D::rebuild_local() const {
     // Translation times rotation times scale, written out: the rotation (the
     // only part with sines) is kept while only the position or scale moves.
     if (!cache_valid_ || cached_rot_ != rotation)

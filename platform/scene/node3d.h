@@ -20,10 +20,21 @@ public:
     glm::vec3 rotation{0};  // degrees: pitch about x, yaw about y, roll about z (applied y, x, z)
     glm::vec3 scale{1};
 
+private:
+    // What every step and frame reads of a 3D node, side by side after the
+    // fields it is checked against: the cached transforms come after.
+    mutable glm::vec3 cached_pos_{0}, cached_rot_{0}, cached_scale_{1};
+    mutable bool cache_valid_ = false;
+    mutable unsigned long local_version_ = 0;  // bumped when the local matrix is rebuilt
+    mutable unsigned long world_stamp_ = 0;
+    mutable unsigned long world_serial_ = 0, world_parent_serial_ = 0, world_local_version_ = 0;
+
+public:
     glm::mat4 local_transform() const { return local_matrix(); }
     const glm::mat4& local_matrix() const {
-        // Asked of every 3D node at every step and frame: the unchanged case stays inline.
-        if (cache_valid_ && cached_pos_ == position && cached_rot_ == rotation && cached_scale_ == scale)
+        // Asked of every 3D node at every step and frame: the unchanged case
+        // stays inline, nine compares without a branch between them.
+        if (cache_valid_ & same(cached_pos_, position) & same(cached_rot_, rotation) & same(cached_scale_, scale))
             return local_cache_;
         return rebuild_local();
     }
@@ -54,14 +65,10 @@ protected:
     mutable glm::mat4 world_cache_{1};
 
 private:
+    static bool same(const glm::vec3& a, const glm::vec3& b) { return (a.x == b.x) & (a.y == b.y) & (a.z == b.z); }
     const glm::mat4& rebuild_local() const;
-    mutable unsigned long local_version_ = 0;  // bumped when the local matrix is rebuilt
     // The local matrix, rebuilt only when position, rotation or scale change.
     mutable glm::mat4 local_cache_{1}, rotation_cache_{1};
-    mutable glm::vec3 cached_pos_{0}, cached_rot_{0}, cached_scale_{1};
-    mutable bool cache_valid_ = false;
-    mutable unsigned long world_stamp_ = 0;
-    mutable unsigned long world_serial_ = 0, world_parent_serial_ = 0, world_local_version_ = 0;
 };
 
 class MeshInstance : public Node3D {

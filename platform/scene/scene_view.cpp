@@ -34,12 +34,17 @@ struct Collector {
     std::vector<Popup> popups;
     const EnvironmentNode* env = nullptr;
 
+    // Nothing below it can be drawn: hidden, or a leaf that is no mesh, no
+    // control and no environment (a shape, a timer, a tween...).
+    static bool draws_nothing(const Node* n) {
+        return !n->visible ||
+               (n->children().empty() && !n->is(NodeKindFlag(kKindMesh | kKindControl | kKindEnvironment)));
+    }
+
     void visit(const Node* n, const Inherited& up) {
-        if (!n->visible) return;
+        if (draws_nothing(n)) return;
         Inherited here = up;
         if (n->is(kKind3D)) {
-            // A 3D node that is no mesh and has no children draws nothing (a shape).
-            if (!n->is(kKindMesh) && n->children().empty()) return;
             const auto* n3 = static_cast<const Node3D*>(n);
             here.world = &n3->drawn_world(up.world, up.world_version);
             here.world_version = n3->drawn_version();
@@ -54,7 +59,8 @@ struct Collector {
             }
             draw_control(c, up, here);
         }
-        for (auto& ch : n->children()) visit(ch.get(), here);
+        for (auto& ch : n->children())
+            if (!draws_nothing(ch.get())) visit(ch.get(), here);
     }
 
     void add_mesh(const MeshInstance* mi, const glm::mat4& world) {

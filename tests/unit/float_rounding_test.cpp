@@ -7,6 +7,8 @@
 #include <cstring>
 #include <random>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/mat4_product.h"
 
 namespace {
@@ -52,6 +54,27 @@ TEST(FloatRounding, TheMatrixProductIsGlmsToTheBit) {
             for (int r = 0; r < 4; ++r) a[c][r] = element(), b[c][r] = element();
         const glm::mat4 ours = plat::mat4_product(a, b), theirs = a * b;
         ASSERT_EQ(std::memcmp(&ours, &theirs, sizeof ours), 0) << "round " << round;
+    }
+}
+
+// And its turn about an axis, as node rotations are built.
+TEST(FloatRounding, TheTurnOfAMatrixIsGlmsToTheBit) {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> angle(-720, 720), value(-50, 50);
+    const float edges[] = {0.f, -0.f, 90.f, -90.f, 180.f, 360.f, 45.f, 1e-30f};
+    const glm::vec3 axes[] = {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
+    for (int round = 0; round < 3000; ++round) {
+        glm::mat4 m(1);
+        if (round % 3) {
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r) m[c][r] = value(rng);
+        }
+        const float deg = round < 8 ? edges[round] : angle(rng);
+        for (const glm::vec3& axis : axes) {
+            const glm::mat4 ours = plat::mat4_rotated(m, glm::radians(deg), axis);
+            const glm::mat4 theirs = glm::rotate(m, glm::radians(deg), axis);
+            ASSERT_EQ(std::memcmp(&ours, &theirs, sizeof ours), 0) << deg << " degrees, round " << round;
+        }
     }
 }
 
