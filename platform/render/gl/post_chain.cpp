@@ -11,21 +11,19 @@ PostChain::~PostChain() {
 bool PostChain::init(ShaderSource& src, bool gles, std::string& log) {
     const std::string& vs = src.text("post.vert.glsl");
     bool ok = down_.build(gles, "", {&vs}, {&src.text("bloom_down.frag.glsl")}, log);
-    ok = first_down_.build(gles, "#define FOUR_TO_ONE\n", {&vs}, {&src.text("bloom_down.frag.glsl")}, log) && ok;
-    ok = up_.build(gles, "", {&vs}, {&src.text("bloom_up.frag.glsl")}, log) && ok;
+    ok = halo_.build(gles, "", {&vs}, {&src.text("bloom_halo.frag.glsl")}, log) && ok;
+    ok = merge_.build(gles, "", {&vs}, {&src.text("bloom_up.frag.glsl")}, log) && ok;
     ok = composite_.build(gles, "", {&vs}, {&src.text("composite.frag.glsl")}, log) && ok;
     if (!ok) return false;
     glUseProgram(down_.id());
     glUniform1i(down_.uniform("u_source"), 0);
     down_texel_ = down_.uniform("u_texel");
-    glUseProgram(first_down_.id());
-    glUniform1i(first_down_.uniform("u_source"), 0);
-    first_down_texel_ = first_down_.uniform("u_texel");
-    glUseProgram(up_.id());
-    glUniform1i(up_.uniform("u_source"), 0);
-    glUniform1i(up_.uniform("u_detail"), 1);
-    up_texel_ = up_.uniform("u_texel");
-    up_weights_ = up_.uniform("u_weights");
+    glUseProgram(halo_.id());
+    glUniform1i(halo_.uniform("u_source"), 0);
+    glUseProgram(merge_.id());
+    glUniform1i(merge_.uniform("u_source"), 0);
+    glUniform1i(merge_.uniform("u_halo"), 1);
+    merge_texel_ = merge_.uniform("u_texel");
     glUseProgram(composite_.id());
     glUniform1i(composite_.uniform("u_scene"), 0);
     glUniform1i(composite_.uniform("u_bloom"), 1);
@@ -69,11 +67,7 @@ void PostChain::release_all() {
     glDeleteTextures(2, texs);
     if (scene_depth_) glDeleteRenderbuffers(1, &scene_depth_);
     scene_fbo_ = scene_color_ = scene_glow_ = scene_depth_ = 0;
-    for (int i = 0; i < kMaxLevels; ++i) {
-        release(down_levels_[i]);
-        release(up_levels_[i]);
-    }
-    levels_ = 0;
+    for (Target* t : {&quarter_, &sixteenth_, &wide_, &merged_}) release(*t);
     w_ = h_ = 0;
 }
 
@@ -95,17 +89,12 @@ bool PostChain::ensure(GlState& st, int w, int h, std::string& log) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, scene_glow_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scene_depth_);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    // Glow levels from a quarter of the size down, while they stay a few
-    // texels big: the finest carries the tight glow, the coarsest the halo.
-    int lw = std::max(1, w / 4), lh = std::max(1, h / 4);
-    for (levels_ = 0; levels_ < kMaxLevels; ++levels_) {
-        if (levels_ > 0 && (lw < 8 || lh < 8)) break;
-        ok = make_target(down_levels_[levels_], lw, lh) && ok;
-        lw = std::max(1, lw / 2);
-        lh = std::max(1, lh / 2);
-    }
-    for (int i = 0; i + 1 < levels_; ++i)
-        ok = make_target(up_levels_[i], down_levels_[i].w, down_levels_[i].h) && ok;
+    const int qw = std::max(1, w / 4), qh = std::max(1, h / 4);
+    const int sw = std::max(1, qw / 4), sh = std::max(1, qh / 4);
+    ok = make_target(quarter_, qw, qh) && ok;
+    ok = make_target(merged_, qw, qh) && ok;
+    ok = make_target(sixteenth_, sw, sh) && ok;
+    ok = make_target(wide_, sw, sh) && ok;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (!ok) {
@@ -127,11 +116,10 @@ void PostChain::discard_depth(bool can_invalidate) {
     glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
 }
 
-// Level i going up keeps a running average of every level below it: the
-// coarser blur weighs as many levels as it has merged.
-float PostChain::merged_weight(int i) const {
-    const float merged = float(levels_ - 1 - i);
-    return merged / (merged + 1.f);
+void PostChain::pass(GlState& st, const Target& to, GLuint program) {
+    glBindFramebuffer(GL_FRAMEBUFFER, to.fbo);
+    glViewport(0, 0, to.w, to.h);
+    st.use_program(program);
 }
 
 void PostChain::finish(GlState& st, bool glow, float glow_intensity, float saturation, GLuint empty_vao) {
@@ -139,38 +127,28 @@ void PostChain::finish(GlState& st, bool glow, float glow_intensity, float satur
     st.depth(false, false);
     st.cull(false);
     st.bind_vao(empty_vao);
-    const bool bloom = glow && levels_ > 0 && glow_intensity > 0;
+    const bool bloom = glow && merged_.fbo && glow_intensity > 0;
     if (bloom) {
-        GLuint src = scene_glow_;
-        int sw = w_, sh = h_;
-        for (int i = 0; i < levels_; ++i) {
-            const Target& t = down_levels_[i];
-            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-            glViewport(0, 0, t.w, t.h);
-            st.use_program(i == 0 ? first_down_.id() : down_.id());
-            st.bind_texture(0, src);
-            glUniform2f(i == 0 ? first_down_texel_ : down_texel_, 1.f / sw, 1.f / sh);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            src = t.tex;
-            sw = t.w;
-            sh = t.h;
-        }
-        // Up to the finest level, so the composite reads one small texture.
-        st.use_program(up_.id());
-        for (int i = levels_ - 2; i >= 0; --i) {
-            const Target& t = up_levels_[i];
-            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-            glViewport(0, 0, t.w, t.h);
-            st.bind_texture(0, src);
-            st.bind_texture(1, down_levels_[i].tex);
-            glUniform2f(up_texel_, 1.f / sw, 1.f / sh);
-            glUniform2f(up_weights_, merged_weight(i), 1.f - merged_weight(i));
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            src = t.tex;
-            sw = t.w;
-            sh = t.h;
-        }
-        st.bind_texture(1, src);
+        pass(st, quarter_, down_.id());
+        st.bind_texture(0, scene_glow_);
+        glUniform2f(down_texel_, 1.f / float(w_), 1.f / float(h_));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+
+        pass(st, sixteenth_, down_.id());
+        st.bind_texture(0, quarter_.tex);
+        glUniform2f(down_texel_, 1.f / float(quarter_.w), 1.f / float(quarter_.h));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+
+        pass(st, wide_, halo_.id());
+        st.bind_texture(0, sixteenth_.tex);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+
+        pass(st, merged_, merge_.id());
+        st.bind_texture(0, quarter_.tex);
+        st.bind_texture(1, wide_.tex);
+        glUniform2f(merge_texel_, 1.f / float(quarter_.w), 1.f / float(quarter_.h));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        st.bind_texture(1, merged_.tex);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w_, h_);

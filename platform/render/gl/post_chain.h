@@ -1,8 +1,10 @@
 #pragma once
 // The offscreen half of a frame: the 3D scene is drawn into a colour target
-// plus a glow target, the glow is shrunk to a quarter and blurred down a
-// short chain of smaller targets (dual filter) and back up, and the
-// composite adds it back, adjusts saturation and writes the window.
+// plus a glow target; the glow is shrunk to a quarter and a sixteenth, the
+// sixteenth blurred into a wide halo, both merged at a quarter, and the
+// composite adds that back, adjusts saturation and writes the window. Four
+// small passes: on a software rasteriser each pass that reads the one before
+// waits for it, so fewer passes matter more than fewer pixels.
 #include <string>
 #include <vector>
 
@@ -13,8 +15,6 @@ namespace plat::gl {
 
 class PostChain {
 public:
-    static constexpr int kMaxLevels = 4;
-
     PostChain() = default;
     ~PostChain();
     PostChain(const PostChain&) = delete;
@@ -31,7 +31,6 @@ public:
     void finish(GlState& st, bool glow, float glow_intensity, float saturation, GLuint empty_vao);
     int width() const { return w_; }
     int height() const { return h_; }
-    int levels() const { return levels_; }
 
 private:
     struct Target {
@@ -42,13 +41,14 @@ private:
     static bool make_target(Target& t, int w, int h);
     static void release(Target& t);
     void release_all();
-    float merged_weight(int level) const;
+    void pass(GlState& st, const Target& to, GLuint program);
 
-    Program first_down_, down_, up_, composite_;
-    GLint first_down_texel_ = -1, down_texel_ = -1, up_texel_ = -1, up_weights_ = -1, comp_glow_ = -1, comp_sat_ = -1;
+    Program down_, halo_, merge_, composite_;
+    GLint down_texel_ = -1, merge_texel_ = -1, comp_glow_ = -1, comp_sat_ = -1;
     GLuint scene_fbo_ = 0, scene_color_ = 0, scene_glow_ = 0, scene_depth_ = 0;
-    Target down_levels_[kMaxLevels], up_levels_[kMaxLevels];
-    int levels_ = 0;
+    // The glow at a quarter and a sixteenth of the size, the halo (a
+    // sixteenth) and the merged glow (a quarter) that the composite reads.
+    Target quarter_, sixteenth_, wide_, merged_;
     int w_ = 0, h_ = 0;
 };
 
