@@ -3,6 +3,7 @@
 #include "platform/scene/area.h"
 #include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
+#include "scripts/track_object.h"
 
 namespace game {
 
@@ -33,9 +34,9 @@ void give_objects_world(plat::Node* segment, bool past) {
     if (!objects) return;
     for (auto& child : objects->children()) {
         if (child->name.rfind("Chevelle", 0) == 0) continue;
-        // Most objects hold this world already: spare them the setting.
-        const plat::Value now = child->field("past");
-        if (!std::holds_alternative<bool>(now) || std::get<bool>(now) != past) child->set("past", past);
+        // A track object's "past" field is its flag: set it without the lookup by name.
+        if (auto* obj = dynamic_cast<TrackObject*>(child->script())) obj->past = past;
+        else child->set("past", past);
     }
 }
 

@@ -33,7 +33,10 @@ Node* Node::add_child(std::unique_ptr<Node> child, bool start_now) {
     c->parent_ = this;
     children_.push_back(std::move(child));
     if (tree_) {
+        const bool listed = !tree_->lists_dirty_;
         c->enter_tree(tree_);
+        // Nothing but this subtree changed the lists: it joins them in place.
+        if (listed) tree_->list_entered(c);
         if (start_now) c->ready_recursive();
     }
     return c;

@@ -109,6 +109,60 @@ void SceneTree::rebuild_lists() {
     lists_dirty_ = false;
 }
 
+namespace {
+
+// Whether the listed node `e` comes before `top` in the lists' depth-first
+// order; `top_path` runs from the root down to `top`, which is in no list.
+bool precedes(const Node* e, const std::vector<const Node*>& top_path, std::vector<const Node*>& chain) {
+    chain.clear();
+    for (const Node* n = e; n; n = n->parent()) chain.push_back(n);
+    std::reverse(chain.begin(), chain.end());
+    size_t k = 0;
+    while (k < chain.size() && k < top_path.size() && chain[k] == top_path[k]) ++k;
+    if (k == chain.size()) return true;  // an ancestor of top
+    if (k == 0 || k == top_path.size()) return false;
+    // Below the last common ancestor, whichever branch stands first.
+    for (auto& c : top_path[k - 1]->children()) {
+        if (c.get() == chain[k]) return true;
+        if (c.get() == top_path[k]) return false;
+    }
+    return false;
+}
+
+template <class T>
+void splice(std::vector<T*>& list, const std::vector<T*>& entered, const std::vector<const Node*>& top_path,
+            std::vector<const Node*>& chain) {
+    if (entered.empty()) return;
+    auto at = std::partition_point(list.begin(), list.end(), [&](T* e) { return precedes(e, top_path, chain); });
+    list.insert(at, entered.begin(), entered.end());
+}
+
+}  // namespace
+
+void SceneTree::list_entered(Node* top) {
+    if (!top->in_tree()) return;
+    entered_scripted_.clear();
+    entered_advancers_.clear();
+    entered_controls_.clear();
+    std::vector<Node*>& stack = walk_stack_;
+    stack.assign(1, top);
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (n->script()) entered_scripted_.push_back(n);
+        if (n->advances()) entered_advancers_.push_back(n);
+        if (n->is(kKindControl)) entered_controls_.push_back(static_cast<Control*>(n));
+        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    top_path_.clear();
+    for (const Node* n = top; n; n = n->parent()) top_path_.push_back(n);
+    std::reverse(top_path_.begin(), top_path_.end());
+    splice(scripted_, entered_scripted_, top_path_, chain_);
+    splice(advancers_, entered_advancers_, top_path_, chain_);
+    splice(controls_, entered_controls_, top_path_, chain_);
+    lists_dirty_ = false;
+}
+
 void SceneTree::run_physics_hooks(double step) {
     if (lists_dirty_) rebuild_lists();
     Pass pass(*this, scripted_);  // a hook may add nodes; they join from the next step
@@ -373,6 +427,7 @@ void SceneTree::flush_removals() {
             Node* f = root_->add_child(std::move(fresh), false);
             auto& kids = root_->children_;
             if (slot < kids.size() - 1) std::rotate(kids.begin() + slot, kids.end() - 1, kids.end());
+            lists_dirty_ = true;  // the scene moved to its slot after it entered
             f->start();
             if (on_scene_reloaded) on_scene_reloaded(f);
         }

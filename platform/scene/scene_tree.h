@@ -141,6 +141,12 @@ private:
     std::vector<class Interpolator*> interpolators_;  // kept exact, not rebuilt lazily
     bool lists_dirty_ = true;
     void rebuild_lists();
+    // A subtree that has just entered, the lists being current before it
+    // did, takes its place in them without walking the whole tree again.
+    void list_entered(Node* top);
+    std::vector<Node*> entered_scripted_, entered_advancers_;  // reused by list_entered
+    std::vector<Control*> entered_controls_;
+    std::vector<const Node*> top_path_, chain_;
     std::vector<Node*> walk_stack_;
     // Copies being walked by a hook pass; a node that leaves meanwhile is
     // blanked out of them, so nothing touches it after it is gone.

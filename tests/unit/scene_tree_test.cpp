@@ -659,6 +659,72 @@ TEST_F(SceneTreeTest, FrameRunsInputThenStepsThenFrameHooksThenAdvancersThenRemo
     EXPECT_DOUBLE_EQ(q->deltas.at(0), 1.0 / 60) << "frame hooks get the real delta";
 }
 
+// A subtree that enters between steps takes its place in the hook passes as
+// if every list were made again from the tree: physics hooks and timers run
+// in depth-first tree order wherever the subtree went in.
+TEST_F(SceneTreeTest, SubtreesThatEnterTakeTheirTreeOrderInEveryPass) {
+    auto scripted = [&](Node* parent, std::string name) {
+        auto n = std::make_unique<Node>();
+        n->name = std::move(name);
+        auto p = std::make_unique<Probe>(&journal);
+        p->op("ring", [&journal = journal, raw = n.get()] { journal.add(raw->name + " ring"); });
+        n->set_script(std::move(p));
+        n->physics_processing = true;
+        auto* t = add_node<Timer>(n.get(), "t");
+        t->connect("timeout", "..", "ring");
+        return parent ? parent->add_child(std::move(n)) : n.release();
+    };
+    // A detached subtree: `top` with `kids` probes below it, one of them nested.
+    auto subtree = [&](std::string top, std::vector<std::string> kids) {
+        std::unique_ptr<Node> n(scripted(nullptr, top));
+        Node* inner = node(n.get(), top + "_inner");
+        for (auto& k : kids) scripted(inner, k);
+        return n;
+    };
+    Node* root = tree->root();
+    scripted(root, "a");
+    Node* box = node(root, "box");
+    scripted(box, "b");
+    Node* c = scripted(box, "c");
+    scripted(root, "d");
+    frames(1);
+
+    // Depth-first order of every probe, as a walk of the whole tree finds it.
+    auto tree_order = [&] {
+        Lines out;
+        tree->walk([&](Node* n) {
+            if (probe_of(n)) out.push_back(n->name);
+        });
+        return out;
+    };
+    auto check = [&](const char* where) {
+        SCOPED_TRACE(where);
+        std::vector<Timer*> timers;
+        tree->walk([&](Node* n) {
+            if (auto* t = dynamic_cast<Timer*>(n)) timers.push_back(t);
+        });
+        for (auto it = timers.rbegin(); it != timers.rend(); ++it) (*it)->start(0.5 / 60);  // started last first
+        journal.lines.clear();
+        frames(1);
+        EXPECT_EQ(journal.ending("physics"), tree_order());
+        EXPECT_EQ(journal.ending("ring"), tree_order()) << "timers run in tree order";
+    };
+    check("the first tree");
+    box->add_child(subtree("e", {"e1", "e2"}));
+    check("after the last child of a node in the middle");
+    c->add_child(subtree("f", {"f1"}));
+    check("below a node that had no children");
+    root->children().front()->add_child(subtree("g", {}));
+    check("below the first node, before everything after it");
+    root->add_child(subtree("h", {"h1"}));
+    box->add_child(subtree("i", {}));
+    check("two in one frame, the second before the first");
+    probe_of(c)->node->queue_free();
+    frames(1);
+    box->add_child(subtree("j", {"j1"}));
+    check("after a removal");
+}
+
 TEST_F(SceneTreeTest, FixedStepsFollowRealTime) {
     struct Case {
         int rate;
