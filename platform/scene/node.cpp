@@ -11,14 +11,14 @@ Node::Node() = default;
 
 Node::Node(const Node& other)
     : Object(other),
-      name(other.name),
+      kind_flags_(other.kind_flags_),
       visible(other.visible),
       pause_mode(other.pause_mode),
+      name(other.name),
       physics_processing(other.physics_processing),
       frame_processing(other.frame_processing),
       connections(other.connections),
-      fields(other.fields),
-      kind_flags_(other.kind_flags_) {}
+      fields(other.fields) {}
 
 std::unique_ptr<Node> Node::copy_alone() const { return std::unique_ptr<Node>(new Node(*this)); }
 

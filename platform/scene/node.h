@@ -30,7 +30,27 @@ enum NodeKindFlag : std::uint8_t {
 };
 
 class Node : public Object {
+    // What every walk of the tree reads (drawing, stepping, pausing, removal),
+    // side by side at the front of the node, with `visible` and
+    // `pause_mode` below.
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    SceneTree* tree_ = nullptr;
+    bool queued_free_ = false;
+    bool ready_ = false;
+
+protected:
+    std::uint8_t kind_flags_ = 0;  // NodeKindFlag bits
+
 public:
+    // --- visibility ---
+    bool visible = true;
+    bool is_visible_in_tree() const;
+
+    // --- pause ---
+    PauseMode pause_mode = PauseMode::Inherit;
+    bool can_process() const;  // false while the tree is paused and this node stops
+
     Node();
     ~Node() override;
     Node& operator=(const Node&) = delete;
@@ -67,14 +87,6 @@ public:
     SceneTree* tree() const { return tree_; }
     bool in_tree() const { return tree_ != nullptr; }
     bool is_ancestor_of(const Node* n) const;
-
-    // --- visibility ---
-    bool visible = true;
-    bool is_visible_in_tree() const;
-
-    // --- pause ---
-    PauseMode pause_mode = PauseMode::Inherit;
-    bool can_process() const;  // false while the tree is paused and this node stops
 
     // --- removal at the end of the frame ---
     void queue_free();
@@ -123,7 +135,6 @@ protected:
     // What copy_alone copies: never the tree, the children, the script or
     // the removal state.
     Node(const Node& other);
-    std::uint8_t kind_flags_ = 0;  // NodeKindFlag bits
 
 private:
     friend class SceneTree;
@@ -132,12 +143,7 @@ private:
     void exit_tree();
     bool leaving() const;  // this node or an ancestor is queued for removal
 
-    Node* parent_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
-    SceneTree* tree_ = nullptr;
     std::unique_ptr<Script> script_;
-    bool queued_free_ = false;
-    bool ready_ = false;
 };
 
 // The object a value references, when it is a node.

@@ -22,7 +22,8 @@ glm::mat4 rotation_matrix(const glm::vec3& deg) {
 [[gnu::noinline]] const glm::mat4& Node3D::rebuild_local() const {
     // Translation times rotation times scale, written out: the rotation (the
     // only part with sines) is kept while only the position or scale moves.
-    if (!cache_valid_ || cached_rot_ != rotation)
+    const LaneMask same_turn = lanes(rotation) == cached_rot_;
+    if (!cache_valid_ || !(same_turn[0] && same_turn[1] && same_turn[2]))
         rotation_cache_ = rotation == glm::vec3(0) ? glm::mat4(1) : rotation_matrix(rotation);
     glm::mat4 m = rotation_cache_;
     m[3] = glm::vec4(position, 1);
@@ -32,9 +33,9 @@ glm::mat4 rotation_matrix(const glm::vec3& deg) {
         m[2] *= scale.z;
     }
     local_cache_ = m;
-    cached_pos_ = position;
-    cached_rot_ = rotation;
-    cached_scale_ = scale;
+    cached_pos_ = lanes(position);
+    cached_rot_ = lanes(rotation);
+    cached_scale_ = lanes(scale);
     cache_valid_ = true;
     ++local_version_;
     return local_cache_;
@@ -76,22 +77,21 @@ glm::mat4 Node3D::world_transform() const { return parent_world_transform() * lo
 // parent's.
 static unsigned long g_world_serial = 0;
 
-const glm::mat4& Node3D::drawn_world(const glm::mat4* parent_world, unsigned long parent_version) const {
-    const glm::mat4& local = local_matrix();
-    // Multiplied again only when this node or something above it has moved.
-    if (world_serial_ == 0 || world_parent_serial_ != parent_version || world_local_version_ != local_version_) {
-        world_cache_ = parent_world ? mat4_product(*parent_world, local) : local;
-        world_parent_serial_ = parent_version;
-        world_local_version_ = local_version_;
-        world_serial_ = ++g_world_serial;
-    }
+// Multiplied again only when this node or something above it has moved.
+const glm::mat4& Node3D::recompute_world(const glm::mat4* parent_world, unsigned long parent_version,
+                                         const glm::mat4& local) const {
+    world_cache_ = parent_world ? mat4_product(*parent_world, local) : local;
+    world_parent_serial_ = parent_version;
+    world_local_version_ = local_version_;
+    world_serial_ = ++g_world_serial;
     return world_cache_;
 }
 
 const glm::mat4& Node3D::world_transform_at(unsigned long stamp) const {
     if (world_stamp_ == stamp && stamp != 0) return world_cache_;
     const Node3D* up = nullptr;
-    for (const Node* p = parent(); p && !up; p = p->parent()) up = p->as_3d();
+    for (const Node* p = parent(); p && !up; p = p->parent())
+        if (p->is(kKind3D)) up = static_cast<const Node3D*>(p);
     if (up) up->world_transform_at(stamp);
     drawn_world(up ? &up->world_cache_ : nullptr, up ? up->world_serial_ : 0);
     world_stamp_ = stamp;

@@ -1,5 +1,7 @@
 #pragma once
 // Nodes with a place in the 3D world: plain transforms, meshes, the camera.
+#include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
@@ -23,7 +25,11 @@ public:
 private:
     // What every step and frame reads of a 3D node, side by side after the
     // fields it is checked against: the cached transforms come after.
-    mutable glm::vec3 cached_pos_{0}, cached_rot_{0}, cached_scale_{1};
+    // Four lanes each, the last always 0, so the three are checked at once.
+    typedef float Lanes __attribute__((vector_size(16)));
+    typedef int LaneMask __attribute__((vector_size(16)));
+    static Lanes lanes(const glm::vec3& v) { return Lanes{v.x, v.y, v.z, 0.f}; }
+    mutable Lanes cached_pos_{0, 0, 0, 0}, cached_rot_{0, 0, 0, 0}, cached_scale_{1, 1, 1, 0};
     mutable bool cache_valid_ = false;
     mutable unsigned long local_version_ = 0;  // bumped when the local matrix is rebuilt
     mutable unsigned long world_stamp_ = 0;
@@ -33,9 +39,8 @@ public:
     glm::mat4 local_transform() const { return local_matrix(); }
     const glm::mat4& local_matrix() const {
         // Asked of every 3D node at every step and frame: the unchanged case
-        // stays inline, nine compares without a branch between them.
-        if (cache_valid_ & same(cached_pos_, position) & same(cached_rot_, rotation) & same(cached_scale_, scale))
-            return local_cache_;
+        // stays inline, its nine compares made four at a time.
+        if (cache_valid_ && unchanged()) return local_cache_;
         return rebuild_local();
     }
     glm::mat4 world_transform() const;  // through every 3D ancestor
@@ -54,7 +59,12 @@ public:
     // parent's world has changed since it was last worked out, for drawing
     // or by the physics step (both keep the one transform). `drawn_version()`
     // changes whenever it does, and is never the same for two nodes.
-    const glm::mat4& drawn_world(const glm::mat4* parent_world, unsigned long parent_version) const;
+    const glm::mat4& drawn_world(const glm::mat4* parent_world, unsigned long parent_version) const {
+        const glm::mat4& local = local_matrix();
+        if (world_serial_ != 0 && world_parent_serial_ == parent_version && world_local_version_ == local_version_)
+            return world_cache_;
+        return recompute_world(parent_world, parent_version, local);
+    }
     unsigned long drawn_version() const { return world_serial_; }
 
     bool get_own(std::string_view prop, Value& out) const override;
@@ -65,8 +75,18 @@ protected:
     mutable glm::mat4 world_cache_{1};
 
 private:
-    static bool same(const glm::vec3& a, const glm::vec3& b) { return (a.x == b.x) & (a.y == b.y) & (a.z == b.z); }
+    // Position, rotation and scale as the cached local matrix was made from
+    // them (compared as floats: -0 and 0 are the same).
+    bool unchanged() const {
+        const LaneMask m = (lanes(position) == cached_pos_) & (lanes(rotation) == cached_rot_) &
+                           (lanes(scale) == cached_scale_);
+        std::uint64_t half[2];
+        std::memcpy(half, &m, sizeof half);
+        return (half[0] & half[1]) == ~std::uint64_t(0);
+    }
     const glm::mat4& rebuild_local() const;
+    const glm::mat4& recompute_world(const glm::mat4* parent_world, unsigned long parent_version,
+                                     const glm::mat4& local) const;
     // The local matrix, rebuilt only when position, rotation or scale change.
     mutable glm::mat4 local_cache_{1}, rotation_cache_{1};
 };
