@@ -43,13 +43,12 @@ struct Collector {
 
     void visit(const Node* n, const Inherited& up) {
         if (draws_nothing(n)) return;
-        Inherited here = up;
         if (n->is(kKind3D)) {
-            const auto* n3 = static_cast<const Node3D*>(n);
-            here.world = &n3->drawn_world(up.world, up.world_version);
-            here.world_version = n3->drawn_version();
-            if (n->is(kKindMesh)) add_mesh(static_cast<const MeshInstance*>(n), *here.world);
-        } else if (n->is(kKindEnvironment)) {
+            visit_3d(static_cast<const Node3D*>(n), up.world, up.world_version, up);
+            return;
+        }
+        Inherited here = up;
+        if (n->is(kKindEnvironment)) {
             if (!env) env = static_cast<const EnvironmentNode*>(n);
         } else if (n->is(kKindControl)) {
             const auto* c = static_cast<const Control*>(n);
@@ -61,6 +60,26 @@ struct Collector {
         }
         for (auto& ch : n->children())
             if (!draws_nothing(ch.get())) visit(ch.get(), here);
+    }
+
+    // A 3D node and what is below it: the rect and modulate of `up` pass
+    // through 3D nodes unchanged, to any control below.
+    void visit_3d(const Node3D* n, const glm::mat4* parent_world, unsigned long parent_version, const Inherited& up) {
+        const glm::mat4& world = n->drawn_world(parent_world, parent_version);
+        const unsigned long version = n->drawn_version();
+        if (n->is(kKindMesh)) add_mesh(static_cast<const MeshInstance*>(n), world);
+        for (auto& ch : n->children()) {
+            const Node* c = ch.get();
+            if (draws_nothing(c)) continue;
+            if (c->is(kKind3D)) {
+                visit_3d(static_cast<const Node3D*>(c), &world, version, up);
+            } else {
+                Inherited here = up;
+                here.world = &world;
+                here.world_version = version;
+                visit(c, here);
+            }
+        }
     }
 
     void add_mesh(const MeshInstance* mi, const glm::mat4& world) {
@@ -76,13 +95,7 @@ struct Collector {
             if (mesh->surfaces[s].count == 0) continue;
             const Material* mat = s < mi->materials.size() ? mi->materials[s].get() : nullptr;
             if (!mat && !mi->materials.empty()) mat = mi->materials[0].get();
-            DrawItem it;
-            it.mesh = mesh;
-            it.surface = static_cast<int>(s);
-            it.material = mat;
-            it.world = world;
-            it.depth = depth;
-            out.items.push_back(it);
+            out.items.push_back(DrawItem{mesh, static_cast<int>(s), mat, world, depth});
         }
     }
 
