@@ -23,6 +23,9 @@ out vec3 v_specular;
 uniform vec3 u_origin;    // the object's origin in the world
 uniform vec3 u_axis;      // its +z axis in the world, normalised
 out float v_axial;
+#ifdef SONAR_CLIP
+uniform vec2 u_reach;     // the axial distances where the rings show
+#endif
 #endif
 
 void main() {
@@ -40,6 +43,10 @@ void main() {
 #endif
 #ifdef SONAR
     v_axial = dot(v_world - u_origin, u_axis);
+#ifdef SONAR_CLIP
+    gl_ClipDistance[0] = v_axial - u_reach.x;
+    gl_ClipDistance[1] = u_reach.y - v_axial;
+#endif
 #endif
     gl_Position = u_view_proj * world;
 }

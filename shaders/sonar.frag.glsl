@@ -34,7 +34,9 @@ float ring(float d) {  // d < 0: already swept
 
 void main() {
     float level = ring(v_axial - u_rings.x) * u_rings.y;
-    if (u_rings.w > 0.0) level += ring(v_axial - u_rings.z) * u_rings.w;
+#ifdef SONAR_ECHO
+    level += ring(v_axial - u_rings.z) * u_rings.w;  // built in only while the echo shows
+#endif
     vec3 n = normalize(v_normal);
     vec3 v = normalize(u_camera_pos - v_world);
     float facing = 0.55 + 0.45 * (1.0 - abs(dot(n, v)));

@@ -11,6 +11,7 @@ namespace plat::gl {
 // X(type, name, required)
 #define PLAT_GL_FUNCTIONS(X)                                                   \
     X(PFNGLGETSTRINGPROC, glGetString, true)                                   \
+    X(PFNGLGETSTRINGIPROC, glGetStringi, true)                                 \
     X(PFNGLGETINTEGERVPROC, glGetIntegerv, true)                               \
     X(PFNGLGETERRORPROC, glGetError, true)                                     \
     X(PFNGLENABLEPROC, glEnable, true)                                         \

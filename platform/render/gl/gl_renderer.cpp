@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/render/gl/draw_list.h"
@@ -42,14 +43,31 @@ struct Program3D {
     GLint model = -1, normal_mat = -1, view_proj = -1, uv_scale = -1, inflate = -1, camera_pos = -1, ambient = -1,
           light_dir = -1, light_color = -1, roughness = -1, specular = -1, fog_color = -1, fog_range = -1,
           albedo = -1, emission = -1, glow_threshold = -1, additive = -1, time = -1, rings = -1, ring_width = -1,
-          origin = -1, axis = -1, shine_through_fog = -1;
+          origin = -1, axis = -1, shine_through_fog = -1, reach = -1;
     long frame_stamp = -1;
     const Material* material = nullptr;  // whose values are loaded
 };
 
-std::string defines_for(std::uint32_t key) {
+// Variants the renderer picks by itself, above the material's key bits.
+constexpr std::uint32_t kSonarEcho = 1u << 16;  // the sonar's second ring is visible
+constexpr std::uint32_t kSonarClip = 1u << 17;  // the sonar is clipped to where its rings show
+constexpr GLenum kClipDistance0 = 0x3000;       // GL_CLIP_DISTANCE0, also GLES's _EXT
+
+bool has_extension(const char* name) {
+    GLint n = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+    for (GLint i = 0; i < n; ++i)
+        if (const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i))))
+            if (std::string_view(e) == name) return true;
+    return false;
+}
+
+std::string defines_for(std::uint32_t key, bool gles) {
     using namespace key_bits;
     std::string d;
+    if ((key & kSonarClip) && gles) d += "#extension GL_EXT_clip_cull_distance : require\n";
+    if (key & kSonarEcho) d += "#define SONAR_ECHO\n";
+    if (key & kSonarClip) d += "#define SONAR_CLIP\n";
     if (key & kVertexLighting) d += "#define VERTEX_LIGHTING\n";
     if (key & kUnshaded) d += "#define UNSHADED\n";
     if (key & kLambert) d += "#define LAMBERT\n";
@@ -128,6 +146,7 @@ struct GlRenderer::Impl {
     int w = 0, h = 0;
     long frame_no = 0;
     bool can_invalidate = false;
+    bool clip_distances = false;  // gl_ClipDistance in the vertex stage
     bool offscreen = false;
 
     explicit Impl(const GlRendererOptions& o) : opt(o), src(o.asset_root) {}
@@ -169,6 +188,7 @@ bool GlRenderer::Impl::init() {
         std::sscanf(p, "%d.%d", &major, &minor);
     }
     can_invalidate = opt.gles || major * 10 + minor >= 43;
+    clip_distances = !opt.gles || has_extension("GL_EXT_clip_cull_distance");
 
     GLint vp[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, vp);
@@ -215,7 +235,8 @@ bool GlRenderer::Impl::init() {
     }
     good = post.init(src, opt.gles, shader_log) && good;
     // Build the common variants now rather than in the middle of a run.
-    for (std::uint32_t key : {0u, std::uint32_t(ShaderKind::Shield), std::uint32_t(ShaderKind::Sonar)})
+    const std::uint32_t sonar = std::uint32_t(ShaderKind::Sonar) | (clip_distances ? kSonarClip : 0u);
+    for (std::uint32_t key : {0u, std::uint32_t(ShaderKind::Shield), sonar, sonar | kSonarEcho})
         good = program(key) != nullptr && good;
     glUseProgram(0);
     if (!good) {
@@ -243,7 +264,7 @@ Program3D* GlRenderer::Impl::program(std::uint32_t key) {
     const std::string& vs = src.text("mesh.vert.glsl");
     const std::string& fs = src.text(fragment_file(key));
     std::string log;
-    p->ok = p->prog.build(opt.gles, defines_for(key), {&light, &vs}, {&light, &fs}, log);
+    p->ok = p->prog.build(opt.gles, defines_for(key, opt.gles), {&light, &vs}, {&light, &fs}, log);
     if (!p->ok) {
         shader_log += log;
         SDL_Log("renderer: shader variant %u failed: %s", key, log.c_str());
@@ -276,6 +297,7 @@ Program3D* GlRenderer::Impl::program(std::uint32_t key) {
         p->ring_width = u("u_ring_width");
         p->origin = u("u_origin");
         p->axis = u("u_axis");
+        p->reach = u("u_reach");
     }
     Program3D* raw = p->ok ? p.get() : nullptr;
     programs.emplace(key, std::move(p));
@@ -332,13 +354,23 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, bool ble
     st.depth(true, !blended);
     if (!blended) st.blend(Blend::Off);
     for (const DrawPass& pass : passes) {
-        Program3D* p = program(pass.key);
+        const Material& m = *pass.material;
+        // Where the sonar's rings are this frame picks its variant.
+        const bool sonar = ShaderKind(pass.key & key_bits::kKindMask) == ShaderKind::Sonar;
+        SonarPulses pulses;
+        std::uint32_t key = pass.key;
+        if (sonar) {
+            pulses = sonar_pulses(m, f.time);
+            keep_visible_pulses(pulses, m, *pass.item);
+            if (pulses.strength[1] > 0) key |= kSonarEcho;
+            if (clip_distances) key |= kSonarClip;
+        }
+        Program3D* p = program(key);
         if (!p) continue;
         const long changes = cache.changes();
         const GpuCache::MeshEntry* mesh = cache.mesh(*pass.item->mesh, frame_no);
         if (cache.changes() != changes) st.bindings_changed_behind();
         if (!mesh) continue;
-        const Material& m = *pass.material;
         st.use_program(p->prog.id());
         if (p->frame_stamp != frame_no) frame_uniforms(*p, f, env, view_proj);
         if (p->material != &m) material_uniforms(*p, m, env);
@@ -350,15 +382,21 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, bool ble
         glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(world));
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
         glUniformMatrix3fv(p->normal_mat, 1, GL_FALSE, glm::value_ptr(nm));
-        bool scissored = false;
-        if (p->rings >= 0) {
-            SonarPulses pulses = sonar_pulses(m, f.time);
-            keep_visible_pulses(pulses, m, *pass.item);
+        bool scissored = false, clipped = false;
+        if (sonar) {
             int box[4];
             if (sonar_screen_box(pulses, *pass.item, view_proj, w, h, box)) {
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(box[0], box[1], box[2], box[3]);
                 scissored = true;
+            }
+            // The rasteriser shades only the slab where the rings show, not
+            // the whole arch the screen box still holds.
+            if (p->reach >= 0) {
+                glUniform2f(p->reach, pulses.reach_lo, pulses.reach_hi);
+                glEnable(kClipDistance0);
+                glEnable(kClipDistance0 + 1);
+                clipped = true;
             }
             glUniform4f(p->rings, pulses.front[0], pulses.strength[0], pulses.front[1], pulses.strength[1]);
             glUniform1f(p->ring_width, pulses.width);
@@ -370,6 +408,10 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, bool ble
         glDrawElements(GL_TRIANGLES, GLsizei(pass.count), mesh->index_type,
                        reinterpret_cast<const void*>(std::uintptr_t(pass.first) * mesh->index_size));
         if (scissored) glDisable(GL_SCISSOR_TEST);
+        if (clipped) {
+            glDisable(kClipDistance0);
+            glDisable(kClipDistance0 + 1);
+        }
         ++stats.draw_calls;
         stats.triangles += int(pass.count / 3);
     }

@@ -102,7 +102,23 @@ GLuint compile(GLenum stage, const std::string& source, std::string& log) {
 }
 
 std::string assemble(bool gles, const std::string& defines, const std::vector<const std::string*>& parts) {
-    std::string out = shader_header(gles) + defines;
+    // An #extension line must come before any statement, the header's
+    // precision one included: such lines of the defines go first.
+    const std::string header = shader_header(gles);
+    std::string extensions, rest;
+    std::size_t at = 0;
+    while (at < defines.size()) {
+        std::size_t end = defines.find('\n', at);
+        end = end == std::string::npos ? defines.size() : end + 1;
+        std::string& to = defines.compare(at, 10, "#extension") == 0 ? extensions : rest;
+        to.append(defines, at, end - at);
+        at = end;
+    }
+    const std::size_t version_end = header.find('\n') + 1;
+    std::string out(header, 0, version_end);
+    out += extensions;
+    out.append(header, version_end, std::string::npos);
+    out += rest;
     for (const std::string* p : parts) {
         out += *p;
         out += '\n';
