@@ -165,7 +165,7 @@ void BM_SegmentSpawnFrame(benchmark::State& state) {
     state.counters["longest_ahead_us"] = longest(ahead);
     state.counters["longest_normal_us"] = longest(normal);
 }
-BENCHMARK(BM_SegmentSpawnFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+BENCHMARK(BM_SegmentSpawnFrame)->Unit(benchmark::kMicrosecond)->Iterations(30000);
 
 double thread_cpu_ms() {
     timespec ts{};

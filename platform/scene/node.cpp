@@ -61,6 +61,14 @@ void Node::enter_tree(SceneTree* t) {
     if (queued_free_) ++t->queued_in_tree_;
     t->node_entered(this);
     on_enter_tree();
+    // A subtree that enters whole (a segment) was mostly made frames ago and
+    // has left the caches: ask for every child's memory, and its script's,
+    // which starts right after, before visiting them one by one.
+    for (auto& c : children_) {
+        const char* at = reinterpret_cast<const char*>(c.get());
+        for (size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(at + line);
+        if (c->script_) __builtin_prefetch(c->script_.get());
+    }
     // Iterate by index: entering may add children.
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->enter_tree(t);
 }
