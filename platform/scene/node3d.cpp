@@ -1,6 +1,7 @@
 #include "platform/scene/node3d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/mat4_product.h"
@@ -53,9 +54,12 @@ const MeshInstance::Bounds& MeshInstance::drawn_bounds() const {
     bounds_hi_ = m->aabb_max;
     const glm::mat4& world = world_cache_;
     bounds_.centre = glm::vec3(world * glm::vec4((bounds_lo_ + bounds_hi_) * 0.5f, 1));
-    bounds_.radius = glm::length(bounds_hi_ - bounds_lo_) * 0.5f *
-                     std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
-                               glm::length(glm::vec3(world[2]))});
+    // The longest axis's length: the square root of the largest square, as
+    // the root only ever grows with its argument (one root, not three).
+    const float longest = std::sqrt(std::max({glm::dot(glm::vec3(world[0]), glm::vec3(world[0])),
+                                              glm::dot(glm::vec3(world[1]), glm::vec3(world[1])),
+                                              glm::dot(glm::vec3(world[2]), glm::vec3(world[2]))}));
+    bounds_.radius = glm::length(bounds_hi_ - bounds_lo_) * 0.5f * longest;
     return bounds_;
 }
 
