@@ -112,4 +112,29 @@ bool Texture::complete() const {
     return !encoded.empty() || rgba.size() == std::size_t(width) * std::size_t(height) * 4;
 }
 
+void half_size(const std::uint8_t* pixels, int width, int height, int channels, std::vector<std::uint8_t>& out,
+               int& out_width, int& out_height) {
+    out_width = std::max(width / 2, 1);
+    out_height = std::max(height / 2, 1);
+    const int n_ch = std::clamp(channels, 1, 4);
+    out.resize(std::size_t(out_width) * out_height * n_ch);
+    for (int y = 0; y < out_height; ++y) {
+        // Source rows and columns this texel covers: two, or three where an
+        // odd last one folds in, or one where the side is already 1.
+        const int y0 = std::min(2 * y, height - 1);
+        const int y1 = (y == out_height - 1) ? height - 1 : 2 * y + 1;
+        for (int x = 0; x < out_width; ++x) {
+            const int x0 = std::min(2 * x, width - 1);
+            const int x1 = (x == out_width - 1) ? width - 1 : 2 * x + 1;
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy <= y1; ++sy)
+                for (int sx = x0; sx <= x1; ++sx)
+                    for (int c = 0; c < n_ch; ++c) sum[c] += pixels[(std::size_t(sy) * width + sx) * n_ch + c];
+            const unsigned n = unsigned((y1 - y0 + 1) * (x1 - x0 + 1));
+            for (int c = 0; c < n_ch; ++c)
+                out[(std::size_t(y) * out_width + x) * n_ch + c] = std::uint8_t((sum[c] + n / 2) / n);
+        }
+    }
+}
+
 }  // namespace plat

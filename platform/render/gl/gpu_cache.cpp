@@ -1,9 +1,29 @@
 #include "platform/render/gl/gpu_cache.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
+#include "platform/render/image.h"
+
 namespace plat::gl {
+
+void upload_mip_levels(const std::uint8_t* pixels, int w, int h, bool single_channel) {
+    const int channels = single_channel ? 1 : 4;
+    const GLint internal = single_channel ? GL_R8 : GL_RGBA8;
+    const GLenum format = single_channel ? GL_RED : GL_RGBA;
+    std::vector<std::uint8_t> a, b;
+    const std::uint8_t* src = pixels;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        int nw = 0, nh = 0;
+        half_size(src, w, h, channels, a, nw, nh);
+        glTexImage2D(GL_TEXTURE_2D, level, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE, a.data());
+        std::swap(a, b);  // the new level is the next one's source
+        src = b.data();
+        w = nw;
+        h = nh;
+    }
+}
 
 GpuCache::~GpuCache() {
     if (functions_loaded()) clear();
@@ -92,7 +112,7 @@ GLuint GpuCache::texture(const Texture& t, long frame) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (t.mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        upload_mip_levels(pixels.data(), t.width, t.height, false);
         // One mip level a pixel: blending two levels costs about a third of
         // a software-rasterised frame and shows nowhere in the dark tunnel.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);

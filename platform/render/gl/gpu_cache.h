@@ -12,6 +12,13 @@
 
 namespace plat::gl {
 
+// Uploads the levels below the first of the bound 2D texture, halved on the
+// CPU rather than by glGenerateMipmap: a software rasteriser builds each
+// level with a draw (and compiles the program for it on first use), which
+// stalls the frame a texture first shows in. Rows tightly packed; RGBA8, or
+// R8 when `single_channel`.
+void upload_mip_levels(const std::uint8_t* pixels, int width, int height, bool single_channel);
+
 class GpuCache {
 public:
     struct MeshEntry {
