@@ -79,8 +79,11 @@ def objects():
     write("objects/coin", object_area("coin", {"name": "shape", "type": "Shape", "props": {"radius": 0.28, "position": [0, 0.45, 0]}}, [
         mesh("Mesh", {"parts": [
             {"prim": "cylinder", "radius": 0.2, "height": 0.05, "rot": [90, 0, 0], "pos": [0, 0.45, 0], "segments": 20},
-            {"prim": "torus", "radius": 0.2, "tube": 0.02, "rot": [90, 0, 0], "pos": [0, 0.45, 0], "segments": 20, "sides": 5}]},
-             ["coin"])], {"past": False}))
+            {"prim": "torus", "radius": 0.2, "tube": 0.02, "rot": [90, 0, 0], "pos": [0, 0.45, 0], "segments": 20, "sides": 5},
+            # A raised face a shade darker than the rim, so a lit coin keeps its shape.
+            {"prim": "cylinder", "radius": 0.135, "height": 0.062, "rot": [90, 0, 0], "pos": [0, 0.45, 0], "segments": 20,
+             "surface": 1}]},
+             ["coin", "coin_face"])], {"past": False}))
     write("objects/box", object_area("box", box_shape([0.5, 0.5, 0.5], 0.26), [
         mesh("Body", {"parts": [
             {"prim": "box", "size": [0.44, 0.44, 0.44], "pos": [0, 0.26, 0], "surface": 0},
