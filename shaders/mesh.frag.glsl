@@ -1,5 +1,6 @@
 // The standard material: albedo x texture, ambient plus one directional
-// light, emission, linear distance fog. Writes the glow source to target 1.
+// light, emission (left out of the variant for surfaces that emit nothing),
+// linear distance fog. Writes the glow source to target 1.
 uniform vec4 u_albedo;
 uniform sampler2D u_albedo_tex;
 uniform vec3 u_emission;        // colour x energy
@@ -38,12 +39,17 @@ void main() {
     lit += u_light_color * specular_term(n, u_light_dir, v);
 #endif
 #endif
+    float fog = fog_amount(v_world);
+#ifdef NO_EMISSION
+    vec3 color = mix(lit, u_fog_color.rgb * (1.0 - u_additive), fog);
+    vec3 glow = max(lit - vec3(u_glow_threshold), 0.0) * (1.0 - fog);
+#else
     // Emission follows the texture's pattern, so a glowing surface keeps its detail.
     vec3 emitted = u_emission * (0.1 + 0.9 * texel.rgb);
     lit += emitted;
-    float fog = fog_amount(v_world);
     vec3 color = mix(lit, u_fog_color.rgb * (1.0 - u_additive), fog) + emitted * (fog * u_shine_through_fog);
-    o_color = vec4(color, base.a);
     vec3 glow = (max(lit - vec3(u_glow_threshold), 0.0) + u_emission * 0.5) * (1.0 - fog);
+#endif
+    o_color = vec4(color, base.a);
     o_glow = vec4(glow * 0.5, base.a);
 }

@@ -18,6 +18,10 @@ std::uint32_t shader_key(const Material& m) {
     const ShaderKind kind = shader_kind(m);
     std::uint32_t key = std::uint32_t(kind);
     if (kind != ShaderKind::Standard) return key;
+    // Most surfaces emit nothing; the emission can be animated, and the key
+    // follows it frame by frame.
+    const bool emits = m.emission_energy != 0.f && (m.emission.r != 0.f || m.emission.g != 0.f || m.emission.b != 0.f);
+    if (!emits) key |= kNoEmission;
     if (m.unshaded) return key | kUnshaded;
     if (m.vertex_lighting) key |= kVertexLighting;
     if (m.diffuse == DiffuseModel::Lambert) key |= kLambert;

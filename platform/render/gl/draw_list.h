@@ -19,6 +19,7 @@ constexpr std::uint32_t kVertexLighting = 1u << 2;
 constexpr std::uint32_t kUnshaded = 1u << 3;
 constexpr std::uint32_t kLambert = 1u << 4;
 constexpr std::uint32_t kSpecular = 1u << 5;
+constexpr std::uint32_t kNoEmission = 1u << 6;  // emits nothing now: the shader skips the emission terms
 }  // namespace key_bits
 
 ShaderKind shader_kind(const Material& m);

@@ -72,6 +72,7 @@ std::string defines_for(std::uint32_t key, bool gles) {
     if (key & kUnshaded) d += "#define UNSHADED\n";
     if (key & kLambert) d += "#define LAMBERT\n";
     if (key & kSpecular) d += "#define SPECULAR\n";
+    if (key & kNoEmission) d += "#define NO_EMISSION\n";
     if (ShaderKind(key & kKindMask) == ShaderKind::Sonar) d += "#define SONAR\n";
     return d;
 }
