@@ -22,6 +22,7 @@
 #include "game/game.h"
 #include "kill_rounds.h"
 #include "platform/services/random.h"
+#include "platform/services/storage.h"
 #include "scripts/global.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +58,7 @@ void open_workshop(game::Game& g) {
     plat::Node* market = g->main()->get_node("Shop/box_market");
     plat::Node* lot = g->main()->get_node("Shop/box_market/metal");
     if (!market || !lot) _exit(5);
+    plat::Storage::flush_all();  // the start's save is on disk before a purchase can be killed
     char one = 1;
     if (::write(ready_fd, &one, 1) != 1) _exit(4);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);

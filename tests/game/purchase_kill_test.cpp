@@ -19,6 +19,7 @@
 
 #include "game/game.h"
 #include "kill_rounds.h"
+#include "platform/services/storage.h"
 #include "scripts/global.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +53,9 @@ double metal_at(double L) { return kCountOffset + kStartMetal - 20 * (L - 1) * L
     };
     restart();
     panel->call("toshow", {std::string("ScoreX")});
+    // The start's save is on disk before the first purchase can be killed:
+    // saves are written off the frame.
+    plat::Storage::flush_all();
     char one = 1;
     if (::write(ready_fd, &one, 1) != 1) _exit(4);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
