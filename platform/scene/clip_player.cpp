@@ -83,6 +83,7 @@ std::unique_ptr<Node> ClipPlayer::copy_alone() const {
     c->position_ = 0;
     c->plays_ = 0;
     c->alive_ = std::make_shared<char>();
+    c->track_targets_.clear();
     return std::unique_ptr<Node>(c);
 }
 
@@ -92,7 +93,7 @@ void ClipPlayer::on_enter_tree() {
     if (!autoplay.empty()) play(autoplay);
 }
 
-Object* ClipPlayer::resolve(const std::string& target) const {
+Object* ClipPlayer::resolve(size_t track, const std::string& target) {
     constexpr std::string_view material = "@material:", environment = "@environment:";
     if (target.starts_with('@')) {
         if (!tree() || !tree()->services().resources) return nullptr;
@@ -102,7 +103,8 @@ Object* ClipPlayer::resolve(const std::string& target) const {
         return nullptr;
     }
     const Node* base = parent() ? parent() : this;
-    return base->get_node(target);
+    if (track >= track_targets_.size()) track_targets_.resize(track + 1);
+    return track_targets_[track].find(base, target);
 }
 
 bool ClipPlayer::apply_properties(double t, const std::weak_ptr<char>& alive) {
@@ -113,7 +115,7 @@ bool ClipPlayer::apply_properties(double t, const std::weak_ptr<char>& alive) {
         if (!c || i >= c->tracks.size()) return true;
         const ClipTrack& tr = c->tracks[i];
         if (tr.kind != ClipTrack::Kind::Property || tr.keys.empty()) continue;
-        Object* target = resolve(tr.target);
+        Object* target = resolve(i, tr.target);
         if (!target) continue;  // not (or no longer) there: nothing to animate
         Value v = sample(tr, t);
         std::string prop = tr.property;

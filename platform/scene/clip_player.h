@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/scene/node.h"
+#include "platform/scene/node_path_cache.h"
 
 namespace plat {
 
@@ -85,7 +86,8 @@ private:
     // `inclusive` also takes a key lying exactly at `from` (a fresh start).
     void collect_calls(const Clip& c, double from, double to, bool backwards, bool inclusive,
                        std::vector<Call>& out) const;
-    Object* resolve(const std::string& target) const;
+    // The target of the playing clip's track `track`, found through that track's cache.
+    Object* resolve(size_t track, const std::string& target);
 
     bool playing_ = false, backwards_ = false;
     bool fresh_ = false;  // nothing run yet since play(): keys at the start point are due
@@ -93,6 +95,7 @@ private:
     double position_ = 0;
     unsigned plays_ = 0;  // bumped by play() and stop(), so a call or setter that does either ends the advance
     std::shared_ptr<char> alive_ = std::make_shared<char>();  // expires with this node
+    std::vector<NodePathCache> track_targets_;  // by track index of the playing clip
 };
 
 }  // namespace plat

@@ -18,13 +18,15 @@ Node::Node(const Node& other)
       physics_processing(other.physics_processing),
       frame_processing(other.frame_processing),
       connections(other.connections),
-      fields(other.fields) {}
+      fields(other.fields),
+      children_stamp_(next_stamp()) {}
 
 std::unique_ptr<Node> Node::copy_alone() const { return std::unique_ptr<Node>(new Node(*this)); }
 
 Node::~Node() {
     // Children go first so that nothing outlives its parent.
     children_.clear();
+    children_changed();
     if (tree_) tree_->node_destroyed(this);
 }
 
@@ -32,6 +34,7 @@ Node* Node::add_child(std::unique_ptr<Node> child, bool start_now) {
     Node* c = child.get();
     c->parent_ = this;
     children_.push_back(std::move(child));
+    children_changed();
     if (tree_) {
         const bool listed = !tree_->lists_dirty_;
         c->enter_tree(tree_);
@@ -51,6 +54,7 @@ std::unique_ptr<Node> Node::detach_child(Node* child) {
     if (it == children_.end()) return nullptr;
     std::unique_ptr<Node> out = std::move(*it);
     children_.erase(it);
+    children_changed();
     if (out->tree_) out->exit_tree();
     out->parent_ = nullptr;
     return out;

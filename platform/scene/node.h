@@ -1,6 +1,7 @@
 #pragma once
 // A named node of the scene tree. Every kind of node (3D, areas, timers,
 // controls...) derives from it; behaviour comes from an attached Script.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +28,40 @@ enum NodeKindFlag : std::uint8_t {
     kKindArea = 16,
     kKindCamera = 32,
     kKindInterpolator = 64,
+};
+
+// A node's name. Renaming a node changes what paths find, so every
+// assignment is counted (path caches compare the count); the string
+// operations that would change it in place are not offered.
+class NodeName : public std::string {
+public:
+    NodeName() = default;
+    NodeName(const NodeName&) = default;  // a copy names a new node: no rename
+    NodeName(std::string s) : std::string(std::move(s)) {}
+    NodeName(const char* s) : std::string(s) {}
+    NodeName& operator=(const NodeName& other) { return *this = static_cast<const std::string&>(other); }
+    NodeName& operator=(std::string s) {
+        std::string::operator=(std::move(s));
+        renames_.fetch_add(1, std::memory_order_relaxed);
+        return *this;
+    }
+    NodeName& operator=(const char* s) { return *this = std::string(s); }
+    template <class... A> void clear(A&&...) = delete;
+    template <class... A> void append(A&&...) = delete;
+    template <class... A> void assign(A&&...) = delete;
+    template <class... A> void insert(A&&...) = delete;
+    template <class... A> void erase(A&&...) = delete;
+    template <class... A> void replace(A&&...) = delete;
+    template <class... A> void resize(A&&...) = delete;
+    template <class... A> void push_back(A&&...) = delete;
+    template <class... A> void swap(A&&...) = delete;
+    template <class A> NodeName& operator+=(A&&) = delete;
+
+    // Names given to nodes so far, by all nodes.
+    static std::uint64_t renames() { return renames_.load(std::memory_order_relaxed); }
+
+private:
+    static inline std::atomic<std::uint64_t> renames_{0};
 };
 
 class Node : public Object {
@@ -66,7 +101,7 @@ public:
     virtual const class Node3D* as_3d() const { return nullptr; }
     bool is(NodeKindFlag k) const { return (kind_flags_ & k) != 0; }
 
-    std::string name;
+    NodeName name;
 
     // --- tree ---
     Node* parent() const { return parent_; }
@@ -87,6 +122,10 @@ public:
     SceneTree* tree() const { return tree_; }
     bool in_tree() const { return tree_ != nullptr; }
     bool is_ancestor_of(const Node* n) const;
+    // Changes whenever the list of children changes (one added, detached or
+    // moved among its siblings). Taken from one count over every node, so a
+    // node made where a freed one was never shows the freed one's stamp.
+    std::uint64_t children_stamp() const { return children_stamp_; }
 
     // --- removal at the end of the frame ---
     void queue_free();
@@ -143,7 +182,12 @@ private:
     void exit_tree();
     bool leaving() const;  // this node or an ancestor is queued for removal
 
+    void children_changed() { children_stamp_ = next_stamp(); }
+    static std::uint64_t next_stamp() { return stamps_.fetch_add(1, std::memory_order_relaxed) + 1; }
+
     std::unique_ptr<Script> script_;
+    static inline std::atomic<std::uint64_t> stamps_{0};
+    std::uint64_t children_stamp_ = next_stamp();
 };
 
 // The object a value references, when it is a node.

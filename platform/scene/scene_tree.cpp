@@ -47,6 +47,7 @@ SceneTree::~SceneTree() {
     auto* r = root_.get();
     for (auto& c : r->children_) c->exit_tree();
     r->children_.clear();
+    r->children_changed();
     root_.reset();
 }
 
@@ -426,7 +427,10 @@ void SceneTree::flush_removals() {
             fresh->name = name;
             Node* f = root_->add_child(std::move(fresh), false);
             auto& kids = root_->children_;
-            if (slot < kids.size() - 1) std::rotate(kids.begin() + slot, kids.end() - 1, kids.end());
+            if (slot < kids.size() - 1) {
+                std::rotate(kids.begin() + slot, kids.end() - 1, kids.end());
+                root_->children_changed();
+            }
             lists_dirty_ = true;  // the scene moved to its slot after it entered
             f->start();
             if (on_scene_reloaded) on_scene_reloaded(f);

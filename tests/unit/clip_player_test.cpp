@@ -352,6 +352,26 @@ TEST_F(ClipPlayerTest, TargetsAreFoundByPathEachFrame) {
     EXPECT_DOUBLE_EQ(fresh->level, 3.0);
 }
 
+TEST_F(ClipPlayerTest, TargetsFollowRenamesAndMovesBetweenFrames) {
+    auto* other = add_node<RecordingNode>(stage, "Other");
+    player->play("spin");
+    run(0.25);
+    EXPECT_DOUBLE_EQ(panel->level, 0.25);
+    // Renamed away, another node takes the name: that one is animated now.
+    panel->name = "Retired";
+    other->name = "Panel";
+    run(0.25);
+    EXPECT_DOUBLE_EQ(panel->level, 0.25);
+    EXPECT_DOUBLE_EQ(other->level, 0.5);
+    // Moved out from under the base, then a first child of that name again.
+    auto* holder = add_node<RecordingNode>(tree->root(), "holder");
+    holder->add_child(stage->detach_child(other));
+    panel->name = "Panel";
+    run(0.25);
+    EXPECT_DOUBLE_EQ(other->level, 0.5);
+    EXPECT_DOUBLE_EQ(panel->level, 0.75);
+}
+
 TEST_F(ClipPlayerTest, CallTargetFreedEarlierInTheSameFrameIsSkipped) {
     ASSERT_TRUE(player->load_clips(json::parse(R"({"chain": {"length": 1, "tracks": [
         {"type": "call", "target": "Panel", "keys": [[0.25, "first"], [0.5, "second"]]}]}})")));
