@@ -72,20 +72,36 @@ void PhysicsWorld::gather(Slot& s, bool tree_paused) {
         s.keys.clear();
         return;
     }
-    // The boxes of the last step stand while no shape has moved, changed or gone.
-    keys_.clear();
-    for (Shape* sh : a->shapes)
-        if (!sh->disabled)
-            keys_.push_back({sh, &sh->world_transform_at(stamp_), sh->world_serial(), sh->size, sh->radius, sh->form});
+    // The boxes of the last step stand while no shape has moved, changed or
+    // gone: each shape is checked against last step's key in place, and the
+    // keys are written anew from the first that differs.
     auto same = [](const ShapeKey& x, const ShapeKey& y) {
         return x.shape == y.shape && x.world_serial == y.world_serial && x.size == y.size && x.radius == y.radius &&
                x.form == y.form;
     };
-    if (keys_.size() == s.keys.size() && std::equal(keys_.begin(), keys_.end(), s.keys.begin(), same)) {
-        s.active = !s.shapes.empty();
-        return;
+    size_t n = 0;
+    bool unchanged = true;
+    for (Shape* sh : a->shapes) {
+        if (sh->disabled) continue;
+        const ShapeKey k{sh, &sh->world_transform_at(stamp_), sh->world_serial(), sh->size, sh->radius, sh->form};
+        if (unchanged) {
+            if (n < s.keys.size() && same(k, s.keys[n])) {
+                s.keys[n++].world = k.world;
+                continue;
+            }
+            unchanged = false;
+            s.keys.resize(n);
+        }
+        s.keys.push_back(k);
+        ++n;
     }
-    s.keys.assign(keys_.begin(), keys_.end());
+    if (unchanged) {
+        if (n == s.keys.size()) {
+            s.active = !s.shapes.empty();
+            return;
+        }
+        s.keys.resize(n);  // the last shapes went
+    }
     s.shapes.clear();
     for (const ShapeKey& k : s.keys) {
         const Shape* sh = k.shape;
@@ -93,8 +109,11 @@ void PhysicsWorld::gather(Slot& s, bool tree_paused) {
         ShapeBox b;
         b.centre = glm::vec3(m[3]);
         if (k.form == Shape::Form::Sphere) {
-            float sc = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-                                 glm::length(glm::vec3(m[2]))});
+            // The longest axis: the root of the largest square is the
+            // largest root, as the root only grows with its argument.
+            float sc = std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
+                                           glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                                           glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
             b.radius = sh->radius * sc;
             b.lo = b.centre - glm::vec3(b.radius);
             b.hi = b.centre + glm::vec3(b.radius);

@@ -73,7 +73,6 @@ private:
     };
     std::vector<Change> changes_;
     std::vector<Pair> merged_;
-    std::vector<ShapeKey> keys_;
     std::uint32_t serial_ = 0;
     unsigned long stamp_ = 0;  // one per step, for the transforms' cache
     size_t live_ = 0;
