@@ -1,14 +1,27 @@
 #include "scripts/coin.h"
 
+#include <cmath>
+
 #include "platform/scene/node3d.h"
 #include "scripts/global.h"
 #include "scripts/sfx.h"
 
 namespace game {
 
+namespace {
+// std::fmod(turn, 360) without the library call on a coin's usual turns: below
+// a full turn it is the turn itself, below two the subtraction, which is
+// exact there as fmod is.
+float wrapped_turn(float turn) {
+    if (turn >= 0.f && turn < 360.f) return turn;
+    if (turn >= 360.f && turn < 720.f) return turn - 360.f;
+    return std::fmod(turn, 360.f);
+}
+}  // namespace
+
 void Coin::physics(double) {
     // A degree per step: three times as fast in real time in slow motion.
-    if (auto* n3 = node->as_3d()) n3->rotation.y = std::fmod(n3->rotation.y + 1.f, 360.f);
+    if (auto* n3 = node->as_3d()) n3->rotation.y = wrapped_turn(n3->rotation.y + 1.f);
 }
 
 void Coin::on_entered(plat::Node* other) {
