@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/render/gl/draw_list.h"
-#include "platform/render/gl/sonar_pulses.h"
 #include "platform/render/gl/ui_batch.h"
 
 namespace plat {
@@ -23,26 +22,11 @@ namespace {
 void count_passes(const RenderFrame& frame, int& passes, int& triangles) {
     passes = triangles = 0;
     for (const DrawItem& item : frame.items) {
-        const Mesh* mesh = item.mesh;
-        if (!mesh) continue;
         std::uint32_t first, count;
-        if (item.surface >= 0 && std::size_t(item.surface) < mesh->surfaces.size()) {
-            first = mesh->surfaces[item.surface].first;
-            count = mesh->surfaces[item.surface].count;
-        } else if (item.surface == 0 && mesh->surfaces.empty()) {
-            first = 0;
-            count = std::uint32_t(mesh->indices.size());
-        } else {
-            continue;
-        }
-        if (std::uint64_t(first) + count > mesh->indices.size() || count < 3 || mesh->vertices.empty()) continue;
-        count -= count % 3;
+        if (!gl::item_range(item, first, count)) continue;
         const Material* m = item.material ? item.material : &gl::default_material();
         for (int pass = 0; m && pass <= gl::DrawList::kMaxExtraPasses; ++pass, m = m->next_pass.get()) {
-            if (gl::shader_kind(*m) == gl::ShaderKind::Sonar) {
-                gl::SonarPulses pulses = gl::sonar_pulses(*m, frame.time);
-                if (gl::keep_visible_pulses(pulses, *m, item) < gl::kSonarInvisible) continue;
-            }
+            if (!gl::pass_shows(*m, item, frame.time)) continue;
             ++passes;
             triangles += int(count / 3);
         }

@@ -47,34 +47,40 @@ const Material& default_material() {
     return m;
 }
 
+bool item_range(const DrawItem& item, std::uint32_t& first, std::uint32_t& count) {
+    const Mesh* mesh = item.mesh;
+    if (!mesh) return false;
+    if (item.surface >= 0 && std::size_t(item.surface) < mesh->surfaces.size()) {
+        first = mesh->surfaces[item.surface].first;
+        count = mesh->surfaces[item.surface].count;
+    } else if (item.surface == 0 && mesh->surfaces.empty()) {
+        first = 0;
+        count = std::uint32_t(mesh->indices.size());
+    } else {
+        return false;
+    }
+    if (std::uint64_t(first) + count > mesh->indices.size() || count < 3 || mesh->vertices.empty()) return false;
+    count -= count % 3;
+    return true;
+}
+
+bool pass_shows(const Material& m, const DrawItem& item, double time) {
+    if (shader_kind(m) != ShaderKind::Sonar) return true;
+    SonarPulses pulses = sonar_pulses(m, time);
+    return keep_visible_pulses(pulses, m, item) >= kSonarInvisible;
+}
+
 void DrawList::build(const RenderFrame& frame) {
     opaque.clear();
     blended.clear();
     triangles = 0;
     for (const DrawItem& item : frame.items) {
-        const Mesh* mesh = item.mesh;
-        if (!mesh) continue;
         std::uint32_t first, count;
-        if (item.surface >= 0 && std::size_t(item.surface) < mesh->surfaces.size()) {
-            first = mesh->surfaces[item.surface].first;
-            count = mesh->surfaces[item.surface].count;
-        } else if (item.surface == 0 && mesh->surfaces.empty()) {
-            first = 0;
-            count = std::uint32_t(mesh->indices.size());
-        } else {
-            continue;
-        }
-        if (std::uint64_t(first) + count > mesh->indices.size() || count < 3 || mesh->vertices.empty()) continue;
-        count -= count % 3;
+        if (!item_range(item, first, count)) continue;
         const Material* m = item.material ? item.material : &default_material();
         for (int pass = 0; m && pass <= kMaxExtraPasses; ++pass, m = m->next_pass.get()) {
-            DrawPass p{&item, m, shader_key(*m), first, count};
-            // Most of each interval the sonar's rings are out of its reach.
-            if (shader_kind(*m) == ShaderKind::Sonar) {
-                SonarPulses pulses = sonar_pulses(*m, frame.time);
-                if (keep_visible_pulses(pulses, *m, item) < kSonarInvisible) continue;
-            }
-            (is_blended(*m) ? blended : opaque).push_back(p);
+            if (!pass_shows(*m, item, frame.time)) continue;
+            (is_blended(*m) ? blended : opaque).push_back(DrawPass{&item, m, shader_key(*m), first, count});
             triangles += int(count / 3);
         }
     }

@@ -32,6 +32,14 @@ float material_param(const Material& m, const char* name, float fallback);
 // The material drawn for an item that names none.
 const Material& default_material();
 
+// The whole triangles of the item's surface as an index range; false when
+// the item draws nothing (no mesh or vertices, no such surface, a range past
+// the indices).
+bool item_range(const DrawItem& item, std::uint32_t& first, std::uint32_t& count);
+// False for a sonar pass whose rings show nothing at `time`: most of each
+// interval they are out of its reach.
+bool pass_shows(const Material& m, const DrawItem& item, double time);
+
 struct DrawPass {
     const DrawItem* item = nullptr;
     const Material* material = nullptr;
