@@ -2,8 +2,10 @@
 # Renders the README's screenshots with the real renderer (no display needed).
 # Every script renders in English at 16:9 into docs/screenshots/ (a *_ru.cat
 # in Russian); a few of the run's screens also in Russian and on a 19.5:9
-# phone (1560 x 720), into ru/, wide/ and ru_wide/ beside them.
+# phone (1560 x 720), into ru/, wide/ and ru_wide/ beside them. Options
+# given to this script go to every catrun run (e.g. --quality low).
 set -euo pipefail
+extra=("$@")
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCATRUN_TESTS=OFF >/dev/null
 cmake --build build --target catrun
@@ -11,7 +13,7 @@ render() {  # script, then catrun's own options
   local script=$1 dir
   shift
   dir=$(mktemp -d)  # each script starts a new game
-  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/catrun --user-data "$dir" --seed 5 --script "$script" "$@"
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/catrun --user-data "$dir" --seed 5 --script "$script" "$@" "${extra[@]}"
   rm -rf "$dir"
 }
 for script in tools/screenshots/*.cat; do

@@ -21,16 +21,10 @@ namespace {
 // without listing or sorting them (their order changes no count).
 void count_passes(const RenderFrame& frame, int& passes, int& triangles) {
     passes = triangles = 0;
-    for (const DrawItem& item : frame.items) {
-        std::uint32_t first, count;
-        if (!gl::item_range(item, first, count)) continue;
-        const Material* m = item.material ? item.material : &gl::default_material();
-        for (int pass = 0; m && pass <= gl::DrawList::kMaxExtraPasses; ++pass, m = m->next_pass.get()) {
-            if (!gl::pass_shows(*m, item, frame.time)) continue;
-            ++passes;
-            triangles += int(count / 3);
-        }
-    }
+    gl::for_each_pass(frame, [&](const DrawItem&, const Material&, std::uint32_t, std::uint32_t count) {
+        ++passes;
+        triangles += int(count / 3);
+    });
 }
 
 // The UI batches as the GL renderer's batcher groups them: a run of quads
@@ -63,21 +57,12 @@ struct BatchCounter {
     }
 };
 
-// Nothing of the item reaches the screen: a clear fill (a fade at its start)
-// would still be shaded over its whole area.
-bool invisible(const UiItem& it) {
-    if (it.color.a > 0) return false;
-    if (it.kind == UiItem::Kind::Panel)
-        return (it.border_width <= 0 || it.border_color.a <= 0) && (it.shadow_size <= 0 || it.shadow_color.a <= 0);
-    return true;  // the item colour scales a text's runs and outline too
-}
-
 void count_ui(const std::vector<UiItem>& items, const Font* font, int& batches, long& quads) {
     using gl::UiMode;
     using Src = gl::UiBatch::Source;
     BatchCounter b;
     for (const UiItem& it : items) {
-        if (invisible(it)) continue;
+        if (gl::invisible(it)) continue;
         switch (it.kind) {
             case UiItem::Kind::Rect: {
                 if (it.size.x <= 0 || it.size.y <= 0) break;

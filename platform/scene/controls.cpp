@@ -209,13 +209,16 @@ static UiItem text_item(const Rect& r, std::vector<TextRun> runs, float size, HA
 float Control::fit_text(std::string& shown, const Rect& r, float size) const {
     const Font* font = tree() ? tree()->services().font : nullptr;
     if (!font) return size;
-    if (shown == fitted_.text && r.size == fitted_.box && size == fitted_.size) {
+    if (shown == fitted_.text && r.size == fitted_.box && size == fitted_.size && font == fitted_.font &&
+        font->generation() == fitted_.font_generation) {
         shown = fitted_.shown;
         return fitted_.fitted_size;
     }
     fitted_.text = shown;
     fitted_.box = r.size;
     fitted_.size = size;
+    fitted_.font = font;
+    fitted_.font_generation = font->generation();
     // A little room for the ink beyond the glyphs' advances.
     fitted_.fitted_size = font->fit(shown, r.size - glm::vec2(4, 0), size, std::max(14.f, size * 0.4f));
     fitted_.shown = shown;

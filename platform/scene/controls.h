@@ -4,6 +4,7 @@
 // point of its parent control's rect (the whole view when it has none), so
 // that HUD corners stay in the corners on wider screens.
 #include <glm/vec2.hpp>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "platform/scene/node.h"
 
 namespace plat {
+
+class Font;
 
 struct Rect {
     glm::vec2 pos{0}, size{0};
@@ -69,6 +72,8 @@ private:
         std::string text, shown;
         glm::vec2 box{-1};
         float size = -1, fitted_size = 0;
+        const Font* font = nullptr;  // another font (or its atlas made again) fits anew
+        std::uint64_t font_generation = 0;
     };
     mutable Fitted fitted_;
 };

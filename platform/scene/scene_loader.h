@@ -41,8 +41,6 @@ public:
 
     // A fresh subtree of the template `name` (scenes/<name>.json), or nullptr.
     std::unique_ptr<Node> instance(const std::string& name);
-    // Instances `name` to have it ready before it is first needed.
-    bool prepare(const std::string& name) { return prepared(name) != nullptr; }
     bool has(const std::string& name);
     const nlohmann::json* data(const std::string& name);  // parsed once, cached
     // Registers data for a name without a file (tests, tools).

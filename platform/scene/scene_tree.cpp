@@ -96,18 +96,23 @@ void SceneTree::rebuild_lists() {
     scripted_.clear();
     advancers_.clear();
     controls_.clear();
+    collect_lists(root_.get(), scripted_, advancers_, controls_);
+    lists_dirty_ = false;
+}
+
+void SceneTree::collect_lists(Node* top, std::vector<Node*>& scripted, std::vector<Node*>& advancers,
+                              std::vector<Control*>& controls) {
     // Depth-first, as walk() goes.
     std::vector<Node*>& stack = walk_stack_;
-    stack.assign(1, root_.get());
+    stack.assign(1, top);
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (n->script()) scripted_.push_back(n);
-        if (n->advances()) advancers_.push_back(n);
-        if (n->is(kKindControl)) controls_.push_back(static_cast<Control*>(n));
+        if (n->script()) scripted.push_back(n);
+        if (n->advances()) advancers.push_back(n);
+        if (n->is(kKindControl)) controls.push_back(static_cast<Control*>(n));
         for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
     }
-    lists_dirty_ = false;
 }
 
 namespace {
@@ -145,16 +150,7 @@ void SceneTree::list_entered(Node* top) {
     entered_scripted_.clear();
     entered_advancers_.clear();
     entered_controls_.clear();
-    std::vector<Node*>& stack = walk_stack_;
-    stack.assign(1, top);
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        if (n->script()) entered_scripted_.push_back(n);
-        if (n->advances()) entered_advancers_.push_back(n);
-        if (n->is(kKindControl)) entered_controls_.push_back(static_cast<Control*>(n));
-        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
-    }
+    collect_lists(top, entered_scripted_, entered_advancers_, entered_controls_);
     top_path_.clear();
     for (const Node* n = top; n; n = n->parent()) top_path_.push_back(n);
     std::reverse(top_path_.begin(), top_path_.end());

@@ -144,6 +144,9 @@ private:
     // A subtree that has just entered, the lists being current before it
     // did, takes its place in them without walking the whole tree again.
     void list_entered(Node* top);
+    // Appends the hooked nodes of `top`'s subtree in depth-first order.
+    void collect_lists(Node* top, std::vector<Node*>& scripted, std::vector<Node*>& advancers,
+                       std::vector<Control*>& controls);
     std::vector<Node*> entered_scripted_, entered_advancers_;  // reused by list_entered
     std::vector<Control*> entered_controls_;
     std::vector<const Node*> top_path_, chain_;

@@ -213,8 +213,8 @@ TEST_P(GlRender, EmissionThatShinesThroughFogStaysVisibleBeyondTheFogsEnd) {
     const Rgb near_lit = lamp_at(0, 0);
     const Rgb fogged = lamp_at(0, -14), shining = lamp_at(0.8f, -14);  // about 18 m: past the fog's end
     EXPECT_LT(fogged.luma(), 8);
-    // 1 - 0.96 x (1 - 0.8) of the emission: about 0.8 of the lamp seen close by.
-    EXPECT_NEAR(shining.r, near_lit.r * (1 - 0.96 * 0.2), 12);
+    // 1 - fog cover x (1 - 0.8) of the emission: about 0.8 of the lamp seen close by.
+    EXPECT_NEAR(shining.r, near_lit.r * (1 - env.fog_color.a * (1 - 0.8f)), 12);
     EXPECT_GT(shining.r, shining.b + 60);  // still the lamp's own colour
 }
 

@@ -77,29 +77,25 @@ TEST(NullRenderer, SonarIsLeftOutWhileItsRingsAreOutOfReach) {
     d.material = &sonar;
     const struct {
         double time;
+        float strength;  // the sonar material's alpha
         int draws;
     } cases[] = {
-        {0.5, 1},   // the crest at z = 19, inside
-        {2.0, 1},   // the crest at 46, its wake still reaching back to 30
-        {10.0, 0},  // at 190: nothing left to see
-        {30.5, 1},  // the next pulse
-        {0.0, 0},   // a pulse that has not risen yet
+        {0.5, 1, 1},   // the crest at z = 19, inside
+        {2.0, 1, 1},   // the crest at 46, its wake still reaching back to 30
+        {10.0, 1, 0},  // at 190: nothing left to see
+        {30.5, 1, 1},  // the next pulse
+        {0.0, 1, 0},   // a pulse that has not risen yet
+        {0.5, 0, 0},   // a sonar with no strength shows nothing at any time
     };
     for (const auto& c : cases) {
+        sonar.albedo.a = c.strength;
         plat::NullRenderer r;
         plat::RenderFrame f;
         f.items = {d};
         f.time = c.time;
         r.render(f);
-        EXPECT_EQ(r.stats().draw_calls, c.draws) << "at " << c.time << " s";
+        EXPECT_EQ(r.stats().draw_calls, c.draws) << "at " << c.time << " s, strength " << c.strength;
     }
-    sonar.albedo.a = 0;  // a sonar with no strength shows nothing at any time
-    plat::NullRenderer r;
-    plat::RenderFrame f;
-    f.items = {d};
-    f.time = 0.5;
-    r.render(f);
-    EXPECT_EQ(r.stats().draw_calls, 0);
 }
 
 TEST(NullRenderer, UiBatchesBreakOnBlendAndTexture) {

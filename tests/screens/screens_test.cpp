@@ -377,15 +377,17 @@ TEST_P(Screens, AnEarlyReturnFromThePastWorldFindsTheTunnel) {
     keep_if_failed();
 }
 
-// Pixels in which two pictures of one frame differ by a tenth of the range
-// or more: what a player sees change in the dark tunnel.
+// Whether pixel `i` (a byte offset) of two pictures of one frame differs by
+// a tenth of the range or more: what a player sees change in the dark tunnel.
+static bool apart_at(const Shot& a, const Shot& b, std::size_t i) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+    return d >= 24;
+}
+
 static long pixels_apart(const Shot& a, const Shot& b) {
     long n = 0;
-    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
-        int d = 0;
-        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
-        n += d >= 24;
-    }
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) n += apart_at(a, b, i);
     return n;
 }
 
@@ -450,6 +452,7 @@ TEST_P(Screens, EveryHazardShowsAtLeastASecondBeforeItReachesTheCatAtTopSpeed) {
         }
         ASSERT_TRUE(game->tree().paused()) << "the hazard never reached the cat";
         ASSERT_GE(seen, 0) << "the hazard never showed";
+        EXPECT_GT(seen, 2) << "already in sight where it was placed: the measure says nothing";
         const double ahead = (frame - seen) * kStep;
         std::printf("[   INFO   ] %s %s: seen %.2f s before the hit\n", GetParam().name, kind, ahead);
         EXPECT_GE(ahead, 1.0);
@@ -462,11 +465,8 @@ TEST_P(Screens, EveryHazardShowsAtLeastASecondBeforeItReachesTheCatAtTopSpeed) {
 // Luminance (0..255) of the pixels where two shots differ, sorted.
 static std::vector<int> lit_where_apart(const Shot& with, const Shot& without) {
     std::vector<int> lum;
-    for (std::size_t i = 0; i + 3 < with.rgba.size(); i += 4) {
-        int d = 0;
-        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(with.rgba[i + c]) - int(without.rgba[i + c])));
-        if (d >= 24) lum.push_back((2 * with.rgba[i] + 5 * with.rgba[i + 1] + with.rgba[i + 2]) / 8);
-    }
+    for (std::size_t i = 0; i + 3 < with.rgba.size() && i + 3 < without.rgba.size(); i += 4)
+        if (apart_at(with, without, i)) lum.push_back((2 * with.rgba[i] + 5 * with.rgba[i + 1] + with.rgba[i + 2]) / 8);
     std::sort(lum.begin(), lum.end());
     return lum;
 }

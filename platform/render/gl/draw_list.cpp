@@ -74,16 +74,10 @@ void DrawList::build(const RenderFrame& frame) {
     opaque.clear();
     blended.clear();
     triangles = 0;
-    for (const DrawItem& item : frame.items) {
-        std::uint32_t first, count;
-        if (!item_range(item, first, count)) continue;
-        const Material* m = item.material ? item.material : &default_material();
-        for (int pass = 0; m && pass <= kMaxExtraPasses; ++pass, m = m->next_pass.get()) {
-            if (!pass_shows(*m, item, frame.time)) continue;
-            (is_blended(*m) ? blended : opaque).push_back(DrawPass{&item, m, shader_key(*m), first, count});
-            triangles += int(count / 3);
-        }
-    }
+    for_each_pass(frame, [&](const DrawItem& item, const Material& m, std::uint32_t first, std::uint32_t count) {
+        (is_blended(m) ? blended : opaque).push_back(DrawPass{&item, &m, shader_key(m), first, count});
+        triangles += int(count / 3);
+    });
     // Front to back, so the depth test rejects hidden pixels before they are
     // shaded; ties keep passes of one program and material together.
     std::sort(opaque.begin(), opaque.end(), [](const DrawPass& a, const DrawPass& b) {

@@ -57,4 +57,18 @@ public:
     int triangles = 0;
 };
 
+// Calls `pass(item, material, first, count)` for each pass of the frame's
+// items: the item's material and its extra passes, less a sonar that shows
+// nothing now.
+template <class F>
+void for_each_pass(const RenderFrame& frame, F&& pass) {
+    for (const DrawItem& item : frame.items) {
+        std::uint32_t first, count;
+        if (!item_range(item, first, count)) continue;
+        const Material* m = item.material ? item.material : &default_material();
+        for (int n = 0; m && n <= DrawList::kMaxExtraPasses; ++n, m = m->next_pass.get())
+            if (pass_shows(*m, item, frame.time)) pass(item, *m, first, count);
+    }
+}
+
 }  // namespace plat::gl

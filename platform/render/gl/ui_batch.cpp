@@ -26,9 +26,7 @@ void UiBatcher::quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1, s
     vertices.push_back({{p1.x, p1.y}, {uv1.x, uv1.y}, c, c2, shape});
 }
 
-// Nothing of the item reaches the screen: a clear fill (a fade at its start)
-// would still be shaded over its whole area.
-static bool invisible(const UiItem& it) {
+bool invisible(const UiItem& it) {
     if (it.color.a > 0) return false;
     switch (it.kind) {
         case UiItem::Kind::Panel:

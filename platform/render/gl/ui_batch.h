@@ -30,6 +30,10 @@ struct UiBatch {
     std::uint32_t first_quad = 0, quads = 0;
 };
 
+// Nothing of the item reaches the screen, so no batch draws it: a clear fill
+// (a fade at its start) would still be shaded over its whole area.
+bool invisible(const UiItem& it);
+
 class UiBatcher {
 public:
     // A batch never holds more quads than one 16-bit index buffer reaches.
