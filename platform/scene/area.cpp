@@ -45,6 +45,12 @@ std::unique_ptr<Node> Area::copy_alone() const {
     auto* a = new Area(*this);
     a->shapes.clear();
     a->physics_id = -1;
+    // Room for the shapes the copy's children will be, so that entering the
+    // tree allocates nothing.
+    size_t shapes = 0;
+    for (auto& c : children())
+        if (dynamic_cast<const Shape*>(c.get())) ++shapes;
+    a->shapes.reserve(shapes);
     return std::unique_ptr<Node>(a);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/scene/scene_tree.h"
+
 namespace plat {
 
 namespace {
@@ -25,6 +27,7 @@ void Interpolator::interpolate(Object* object, std::string property, Value from,
     it.ease = e;
     it.id = next_id_++;
     items_.push_back(std::move(it));
+    if (SceneTree* t = tree()) t->interpolator_holds(this);
 }
 
 void Interpolator::start() { started_ = true; }
@@ -39,6 +42,7 @@ std::unique_ptr<Node> Interpolator::copy_alone() const {
     c->next_id_ = 1;
     c->stops_ = 0;
     c->alive_ = std::make_shared<char>();
+    c->holding_listed_ = false;
     return std::unique_ptr<Node>(c);
 }
 

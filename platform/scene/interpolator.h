@@ -79,6 +79,8 @@ private:
     std::uint64_t next_id_ = 1;
     unsigned stops_ = 0;  // bumped by stop_all, so a report that stops us ends the advance
     std::shared_ptr<char> alive_ = std::make_shared<char>();  // expires with this node
+    bool holding_listed_ = false;  // in the tree's list of interpolators that hold something
+    friend class SceneTree;
 };
 
 }  // namespace plat

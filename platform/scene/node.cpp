@@ -36,10 +36,14 @@ Node* Node::add_child(std::unique_ptr<Node> child, bool start_now) {
     children_.push_back(std::move(child));
     children_changed();
     if (tree_) {
-        const bool listed = !tree_->lists_dirty_;
-        c->enter_tree(tree_);
-        // Nothing but this subtree changed the lists: it joins them in place.
-        if (listed) tree_->list_entered(c);
+        SceneTree* t = tree_;
+        // Nothing but this subtree changes the lists: it joins them in place,
+        // its hooked nodes noted as they enter.
+        const bool listed = t->begin_listing();
+        t->begin_entering(c);
+        c->enter_tree(t);
+        t->end_entering(c);
+        if (listed) t->list_entered(c);
         if (start_now) c->ready_recursive();
     }
     return c;
@@ -64,15 +68,18 @@ void Node::enter_tree(SceneTree* t) {
     tree_ = t;
     if (queued_free_) ++t->queued_in_tree_;
     t->node_entered(this);
+    t->entering_one();
     on_enter_tree();
-    // A subtree that enters whole (a segment) was mostly made frames ago and
-    // has left the caches: ask for every child's memory, and its script's,
-    // which starts right after, before visiting them one by one.
-    for (auto& c : children_) {
-        const char* at = reinterpret_cast<const char*>(c.get());
-        for (size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(at + line);
-        if (c->script_) __builtin_prefetch(c->script_.get());
-    }
+    if (t->listing_) t->note_entered(this);
+    // A subtree that enters whole was mostly made frames ago and has left the
+    // caches: without a copy's notes of where it lies, ask for every child's
+    // memory, and its script's, before visiting them one by one.
+    if (!t->entering_lines_)
+        for (auto& c : children_) {
+            const char* at = reinterpret_cast<const char*>(c.get());
+            for (size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(at + line);
+            if (c->script_) __builtin_prefetch(c->script_.get());
+        }
     // Iterate by index: entering may add children.
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->enter_tree(t);
 }
@@ -181,7 +188,10 @@ void Node::set_script(std::unique_ptr<Script> s) {
     script_ = std::move(s);
     if (script_) script_->node = this;
     // A node already in the tree joins the hook passes from now on.
-    if (tree_) tree_->lists_dirty_ = true;
+    if (tree_) {
+        tree_->lists_dirty_ = true;
+        tree_->listing_intact_ = false;
+    }
 }
 
 void Node::connect(std::string signal, std::string target, std::string method, Args binds) {

@@ -110,6 +110,7 @@ public:
     // (children before parents). Without it, start() does that later.
     Node* add_child(std::unique_ptr<Node> child, bool start = true);
     void start();
+    void reserve_children(size_t n) { children_.reserve(n); }
     template <class T>
     T* add(std::unique_ptr<T> child) { return static_cast<T*>(add_child(std::move(child))); }
     std::unique_ptr<Node> detach_child(Node* child);  // leaves the tree; no removal reports
@@ -188,6 +189,14 @@ private:
     std::unique_ptr<Script> script_;
     static inline std::atomic<std::uint64_t> stamps_{0};
     std::uint64_t children_stamp_ = next_stamp();
+};
+
+// Where a node's memory lies: the node, its script and its list of
+// children. Addresses to ask the caches for, never read through.
+struct NodeLines {
+    const void* node;
+    const void* script;
+    const void* children;
 };
 
 // The object a value references, when it is a node.

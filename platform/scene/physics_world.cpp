@@ -25,11 +25,22 @@ int PhysicsWorld::add(Area* a) {
         slots_.emplace_back();
     }
     Slot& s = slots_[id];
-    s = Slot{};
+    clear(s);
     s.area = a;
     s.serial = ++serial_;
     ++live_;
     return id;
+}
+
+// An empty slot that keeps its buffers, so that the next area given it
+// allocates nothing when it enters or at its first step.
+void PhysicsWorld::clear(Slot& s) {
+    s.area = nullptr;
+    s.serial = 0;
+    s.shapes.clear();
+    s.keys.clear();
+    s.lo = s.hi = glm::vec3(0);
+    s.active = s.frozen = s.listed = false;
 }
 
 void PhysicsWorld::remove(Area* a) {
@@ -55,7 +66,7 @@ void PhysicsWorld::remove(Area* a) {
         }
     }
     pairs_.erase(keep, pairs_.end());
-    slots_[id] = Slot{};
+    clear(slots_[id]);
     free_.push_back(id);
     --live_;
     for (const Partner& p : partners) {

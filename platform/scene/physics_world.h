@@ -56,6 +56,7 @@ private:
         std::uint8_t told;
     };
     static bool shapes_overlap(const Slot& a, const Slot& b);
+    static void clear(Slot& s);
     void gather(Slot& s, bool tree_paused);
     void report(Area* watcher, Area* other, bool begin);
     Pair* find_pair(std::uint64_t key);

@@ -108,6 +108,7 @@ bool TemplateLibrary::has(const std::string& name) { return data(name) != nullpt
 std::unique_ptr<Node> TemplateLibrary::instance(const std::string& name) {
     for (auto& [n, spare] : spares_) {
         if (n != name || !spare.done()) continue;
+        handed_out(spare);
         std::unique_ptr<Node> out = std::move(spare.root);
         spare = Copy(spare.from);  // the next spare, made from the next frame on
         spare_handed_out_ = true;
@@ -118,7 +119,13 @@ std::unique_ptr<Node> TemplateLibrary::instance(const std::string& name) {
     if (!p->copyable) return build(*data(name));
     Copy c(p);
     c.run(~size_t(0));
+    handed_out(c);
     return std::move(c.root);
+}
+
+void TemplateLibrary::handed_out(Copy& c) {
+    handed_out_ = c.root.get();
+    handed_out_lines_.swap(c.lines);
 }
 
 bool TemplateLibrary::keep_spare(const std::string& name) {
@@ -193,6 +200,9 @@ void TemplateLibrary::Copy::run(size_t nodes) {
         todo.pop_back();
         std::unique_ptr<Node> n = copy_one(*src, *from, index++);
         Node* made = n.get();
+        // Its list of children is made to size now, so it lies where it is noted.
+        made->reserve_children(src->children().size());
+        lines.push_back({made, made->script(), made->children().data()});
         // The copy's parent is outside any tree: adding starts nothing.
         if (parent) parent->add_child(std::move(n));
         else root = std::move(n);

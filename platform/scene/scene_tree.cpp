@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
-#include <unordered_set>
 
 #include "platform/scene/area.h"
 #include "platform/scene/controls.h"
@@ -58,26 +57,58 @@ void SceneTree::set_tick_rate(int steps) {
 void SceneTree::node_entered(Node* n) {
     n->tree_order = ++order_counter_;
     lists_dirty_ = true;
-    if (n->is(kKindInterpolator)) interpolators_.push_back(static_cast<Interpolator*>(n));
+    if (n->is(kKindInterpolator)) {
+        auto* ip = static_cast<Interpolator*>(n);
+        if (ip->holds_any()) interpolator_holds(ip);
+    }
     if (n->is(kKindCamera)) cameras_.push_back(static_cast<Camera*>(n));
+}
+
+void SceneTree::interpolator_holds(Interpolator* ip) {
+    if (ip->holding_listed_) return;
+    ip->holding_listed_ = true;
+    holding_.push_back(ip);
+}
+
+// Takes an interpolator or a camera out of the tree's own lists of them.
+void SceneTree::unlist(Node* n) {
+    if (n->is(kKindInterpolator)) {
+        auto* ip = static_cast<Interpolator*>(n);
+        if (ip->holding_listed_) std::erase(holding_, ip);
+        ip->holding_listed_ = false;
+    }
+    if (n->is(kKindCamera)) std::erase(cameras_, static_cast<Camera*>(n));
 }
 
 void SceneTree::node_exited(Node* n) {
     lists_dirty_ = true;
+    listing_intact_ = false;
     for (auto* pass : passes_) std::replace(pass->begin(), pass->end(), n, static_cast<Node*>(nullptr));
     // Queued, then taken out of the tree some other way: not ours to free any more.
     if (n->is_queued_for_deletion()) to_free_.erase(std::remove(to_free_.begin(), to_free_.end(), n), to_free_.end());
-    // A node that leaves is no longer animated by anyone.
-    interpolators_.erase(std::remove(interpolators_.begin(), interpolators_.end(), n), interpolators_.end());
-    cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), n), cameras_.end());
-    for (Interpolator* ip : interpolators_)
-        if (ip->holds_any()) ip->forget(n);
+    unlist(n);
+    // A node that leaves is no longer animated by anyone. Only the
+    // interpolators that hold something are asked; the others leave the list.
+    size_t kept = 0;
+    for (Interpolator* ip : holding_) {
+        if (!ip->holds_any()) {
+            ip->holding_listed_ = false;
+            continue;
+        }
+        ip->forget(n);
+        holding_[kept++] = ip;
+    }
+    holding_.resize(kept);
     captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
                                    [n](const Capture& c) { return c.control == n; }),
                     captures_.end());
 }
 
-void SceneTree::node_destroyed(Node* n) { lists_dirty_ = true; }
+void SceneTree::node_destroyed(Node* n) {
+    lists_dirty_ = true;
+    // Destroyed without leaving first (its kind flags outlive its kind's part).
+    unlist(n);
+}
 
 void SceneTree::body_entered(Body* b) { bodies_.push_back(b); }
 void SceneTree::body_exited(Body* b) { bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end()); }
@@ -119,44 +150,105 @@ namespace {
 
 // Whether the listed node `e` comes before `top` in the lists' depth-first
 // order; `top_path` runs from the root down to `top`, which is in no list.
-bool precedes(const Node* e, const std::vector<const Node*>& top_path, std::vector<const Node*>& chain) {
-    chain.clear();
-    for (const Node* n = e; n; n = n->parent()) chain.push_back(n);
-    std::reverse(chain.begin(), chain.end());
-    size_t k = 0;
-    while (k < chain.size() && k < top_path.size() && chain[k] == top_path[k]) ++k;
-    if (k == chain.size()) return true;  // an ancestor of top
-    if (k == 0 || k == top_path.size()) return false;
-    // Below the last common ancestor, whichever branch stands first.
-    for (auto& c : top_path[k - 1]->children()) {
-        if (c.get() == chain[k]) return true;
-        if (c.get() == top_path[k]) return false;
+// Reads only `e`'s own line of ancestors, no list of them.
+bool precedes(const Node* e, const std::vector<const Node*>& top_path) {
+    const size_t top_depth = top_path.size() - 1;
+    size_t depth = 0;
+    for (const Node* n = e->parent(); n; n = n->parent()) ++depth;
+    const Node* x = e;
+    for (; depth > top_depth; --depth) x = x->parent();
+    if (x == top_path[depth]) return x == e && depth < top_depth;  // an ancestor of top
+    // Up from both sides to the last common ancestor, then whichever branch
+    // stands first below it.
+    const Node* y = top_path[depth];
+    while (x->parent() != y->parent()) {
+        x = x->parent();
+        y = top_path[--depth];
+    }
+    const Node* common = x->parent();
+    if (!common) return false;  // another tree
+    for (auto& c : common->children()) {
+        if (c.get() == x) return true;
+        if (c.get() == y) return false;
     }
     return false;
 }
 
 template <class T>
-void splice(std::vector<T*>& list, const std::vector<T*>& entered, const std::vector<const Node*>& top_path,
-            std::vector<const Node*>& chain) {
+void splice(std::vector<T*>& list, const std::vector<T*>& entered, const std::vector<const Node*>& top_path) {
     if (entered.empty()) return;
-    auto at = std::partition_point(list.begin(), list.end(), [&](T* e) { return precedes(e, top_path, chain); });
+    auto at = std::partition_point(list.begin(), list.end(), [&](T* e) { return precedes(e, top_path); });
     list.insert(at, entered.begin(), entered.end());
 }
 
 }  // namespace
 
-void SceneTree::list_entered(Node* top) {
-    if (!top->in_tree()) return;
+namespace {
+constexpr size_t kAskAhead = 8;  // nodes
+void ask_for(const NodeLines& l) {
+    const char* at = static_cast<const char*>(l.node);
+    for (size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(at + line);
+    if (l.script) {
+        __builtin_prefetch(l.script);
+        __builtin_prefetch(static_cast<const char*>(l.script) + 64);
+    }
+    if (l.children) __builtin_prefetch(l.children);
+}
+}  // namespace
+
+void SceneTree::begin_entering(const Node* top) {
+    if (entering_lines_ || !services_.templates) return;
+    entering_lines_ = services_.templates->memory_of(top);
+    if (!entering_lines_) return;
+    entering_top_ = top;
+    entering_next_ = 0;
+    for (; entering_next_ < std::min(kAskAhead, entering_lines_->size()); ++entering_next_)
+        ask_for((*entering_lines_)[entering_next_]);
+}
+
+// One node entered: ask for the one that many nodes further on.
+void SceneTree::ask_ahead() {
+    if (entering_next_ < entering_lines_->size()) ask_for((*entering_lines_)[entering_next_++]);
+}
+
+bool SceneTree::begin_listing() {
+    // A subtree entering while another does (added by an entering node) is
+    // noted with it, or the lists are made again.
+    if (listing_) {
+        listing_intact_ = false;
+        return false;
+    }
+    if (lists_dirty_) return false;
+    listing_ = listing_intact_ = true;
     entered_scripted_.clear();
     entered_advancers_.clear();
     entered_controls_.clear();
-    collect_lists(top, entered_scripted_, entered_advancers_, entered_controls_);
+    return true;
+}
+
+// The same tests as collect_lists, in the same depth-first order: a node
+// enters before its children, which enter in order.
+void SceneTree::note_entered(Node* n) {
+    if (n->script()) entered_scripted_.push_back(n);
+    if (n->advances()) entered_advancers_.push_back(n);
+    if (n->is(kKindControl)) entered_controls_.push_back(static_cast<Control*>(n));
+}
+
+void SceneTree::list_entered(Node* top) {
+    listing_ = false;
+    if (!top->in_tree()) return;
+    if (!listing_intact_) {
+        entered_scripted_.clear();
+        entered_advancers_.clear();
+        entered_controls_.clear();
+        collect_lists(top, entered_scripted_, entered_advancers_, entered_controls_);
+    }
     top_path_.clear();
     for (const Node* n = top; n; n = n->parent()) top_path_.push_back(n);
     std::reverse(top_path_.begin(), top_path_.end());
-    splice(scripted_, entered_scripted_, top_path_, chain_);
-    splice(advancers_, entered_advancers_, top_path_, chain_);
-    splice(controls_, entered_controls_, top_path_, chain_);
+    splice(scripted_, entered_scripted_, top_path_);
+    splice(advancers_, entered_advancers_, top_path_);
+    splice(controls_, entered_controls_, top_path_);
     lists_dirty_ = false;
 }
 
@@ -386,20 +478,28 @@ static void mark_subtree(Node* n) {
 }
 
 void SceneTree::flush_removals() {
+    // Called again by something a removal runs: the removal under way goes
+    // on with what was queued meanwhile.
+    if (flushing_) return;
+    flushing_ = true;
     // The fresh scene takes the old one's place among the root's children.
     size_t reload_slot = root_->children_.size();
     if (!pending_reload_name_.empty())
         for (size_t i = 0; i < root_->children_.size(); ++i)
             if (root_->children_[i]->name == pending_reload_name_) reload_slot = i;
+    // The buffers are kept from frame to frame: a removal allocates nothing.
+    std::vector<Node*>& list = freeing_;
+    std::vector<Node*>& queued = freeing_sorted_;
+    std::vector<Node*>& tops = freeing_tops_;
     while (!to_free_.empty()) {
-        std::vector<Node*> list;
         list.swap(to_free_);
-        std::unordered_set<Node*> queued(list.begin(), list.end());
-        std::vector<Node*> tops;
+        queued.assign(list.begin(), list.end());
+        std::sort(queued.begin(), queued.end());
+        tops.clear();
         for (Node* n : list) {
             bool ancestor_queued = false;
             for (Node* p = n->parent(); p; p = p->parent())
-                if (queued.count(p)) { ancestor_queued = true; break; }
+                if (std::binary_search(queued.begin(), queued.end(), p)) { ancestor_queued = true; break; }
             if (!ancestor_queued && n->parent()) tops.push_back(n);
         }
         // Everything below a removed node stops receiving at once too.
@@ -410,7 +510,9 @@ void SceneTree::flush_removals() {
             auto owned = n->parent()->detach_child(n);
             owned.reset();
         }
+        list.clear();
     }
+    flushing_ = false;
     if (!pending_reload_name_.empty()) {
         std::string name = std::move(pending_reload_name_), tmpl = std::move(pending_reload_template_);
         pending_reload_name_.clear();

@@ -14,6 +14,7 @@
 namespace plat {
 
 class Area;
+class Interpolator;
 class Body;
 class Camera;
 class Control;
@@ -103,6 +104,9 @@ public:
     void node_entered(Node* n);
     void node_exited(Node* n);
     void node_destroyed(Node* n);
+    // An interpolator in the tree took something to animate: a node that
+    // leaves is struck from it (and from any other that holds something).
+    void interpolator_holds(Interpolator* ip);
     PhysicsWorld& physics() { return *physics_; }
     void body_entered(Body* b);
     void body_exited(Body* b);
@@ -130,6 +134,8 @@ private:
 
     std::vector<InputEvent> pending_input_;
     std::vector<Node*> to_free_;
+    std::vector<Node*> freeing_, freeing_sorted_, freeing_tops_;  // flush_removals' own
+    bool flushing_ = false;
     long queued_in_tree_ = 0;  // nodes in the tree queued for removal
     std::string pending_reload_name_, pending_reload_template_;
 
@@ -138,18 +144,41 @@ private:
     std::vector<Node*> advancers_;
     std::vector<Body*> bodies_;
     std::vector<Control*> controls_;
-    std::vector<class Interpolator*> interpolators_;  // kept exact, not rebuilt lazily
+    // The interpolators in the tree that have held something since they were
+    // listed, in the order they took it; kept exact, not rebuilt lazily. Those
+    // that hold nothing any more drop out as a leaving node is struck.
+    std::vector<Interpolator*> holding_;
     bool lists_dirty_ = true;
     void rebuild_lists();
+    void unlist(Node* n);
     // A subtree that has just entered, the lists being current before it
-    // did, takes its place in them without walking the whole tree again.
+    // did, takes its place in them without walking the whole tree again:
+    // begin_listing() says whether the lists are current (and from then on
+    // notes each node that enters), list_entered() splices what was noted.
+    bool begin_listing();
+    void note_entered(Node* n);
     void list_entered(Node* top);
+    // A copy of a template that enters has its memory asked for a few nodes
+    // ahead of the walk (it was made frames ago and has left the caches).
+    void begin_entering(const Node* top);
+    void entering_one() {
+        if (entering_lines_) ask_ahead();
+    }
+    void ask_ahead();
+    void end_entering(const Node* top) {
+        if (entering_top_ == top) entering_lines_ = nullptr, entering_top_ = nullptr;
+    }
+    const std::vector<NodeLines>* entering_lines_ = nullptr;
+    const Node* entering_top_ = nullptr;
+    size_t entering_next_ = 0;
+    bool listing_ = false;        // noting the nodes of an entering subtree
+    bool listing_intact_ = false; // nothing else entered, left or changed its script meanwhile
     // Appends the hooked nodes of `top`'s subtree in depth-first order.
     void collect_lists(Node* top, std::vector<Node*>& scripted, std::vector<Node*>& advancers,
                        std::vector<Control*>& controls);
     std::vector<Node*> entered_scripted_, entered_advancers_;  // reused by list_entered
     std::vector<Control*> entered_controls_;
-    std::vector<const Node*> top_path_, chain_;
+    std::vector<const Node*> top_path_;
     std::vector<Node*> walk_stack_;
     // Copies being walked by a hook pass; a node that leaves meanwhile is
     // blanked out of them, so nothing touches it after it is gone.
