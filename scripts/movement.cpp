@@ -1,5 +1,8 @@
 #include "scripts/movement.h"
 
+#include <typeinfo>
+#include <vector>
+
 #include "platform/scene/area.h"
 #include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
@@ -29,13 +32,33 @@ void remove_when_behind(plat::Node* segment, double step, double fdist) {
     if (z < -5 - fdist) segment->queue_free();
 }
 
+namespace {
+// The script as a track object, or null. Whether a kind of script is one is
+// asked once per kind: a cast through the class tree each time costs more
+// than the rest of a segment's start.
+TrackObject* as_track_object(plat::Script* s) {
+    if (!s) return nullptr;
+    struct Kind {
+        const std::type_info* type;
+        bool track_object;
+    };
+    static std::vector<Kind> kinds;
+    const std::type_info* type = &typeid(*s);
+    for (const Kind& k : kinds)
+        if (k.type == type) return k.track_object ? static_cast<TrackObject*>(s) : nullptr;
+    auto* obj = dynamic_cast<TrackObject*>(s);
+    kinds.push_back({type, obj != nullptr});
+    return obj;
+}
+}  // namespace
+
 void give_objects_world(plat::Node* segment, bool past) {
     plat::Node* objects = segment->find_child("objects");
     if (!objects) return;
     for (auto& child : objects->children()) {
         if (child->name.rfind("Chevelle", 0) == 0) continue;
         // A track object's "past" field is its flag: set it without the lookup by name.
-        if (auto* obj = dynamic_cast<TrackObject*>(child->script())) obj->past = past;
+        if (auto* obj = as_track_object(child->script())) obj->past = past;
         else child->set("past", past);
     }
 }

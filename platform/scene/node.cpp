@@ -37,6 +37,7 @@ Node* Node::add_child(std::unique_ptr<Node> child, bool start_now) {
     children_changed();
     if (tree_) {
         SceneTree* t = tree_;
+        t->subtree_entered_ = true;
         // Nothing but this subtree changes the lists: it joins them in place,
         // its hooked nodes noted as they enter.
         const bool listed = t->begin_listing();

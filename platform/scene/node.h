@@ -96,6 +96,8 @@ public:
     // script. The scene loader instances prepared templates with it. Every
     // kind overrides it (a kind that does not is built from its data again).
     virtual std::unique_ptr<Node> copy_alone() const;
+    // How much memory a node of this kind takes, itself alone.
+    virtual size_t bytes() const { return sizeof(*this); }
     // The node as a 3D node, or null: cheaper than a cast on hot paths.
     virtual class Node3D* as_3d() { return nullptr; }
     virtual const class Node3D* as_3d() const { return nullptr; }
@@ -195,6 +197,7 @@ private:
 // children. Addresses to ask the caches for, never read through.
 struct NodeLines {
     const void* node;
+    size_t node_bytes;  // of the node's whole kind
     const void* script;
     const void* children;
 };

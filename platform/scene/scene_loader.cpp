@@ -110,7 +110,7 @@ std::unique_ptr<Node> TemplateLibrary::instance(const std::string& name) {
         if (n != name || !spare.done()) continue;
         handed_out(spare);
         std::unique_ptr<Node> out = std::move(spare.root);
-        spare = Copy(spare.from);  // the next spare, made from the next frame on
+        spare.restart();  // the next spare, made from the next frame on
         spare_handed_out_ = true;
         return out;
     }
@@ -126,6 +126,16 @@ std::unique_ptr<Node> TemplateLibrary::instance(const std::string& name) {
 void TemplateLibrary::handed_out(Copy& c) {
     handed_out_ = c.root.get();
     handed_out_lines_.swap(c.lines);
+    c.lines.clear();
+}
+
+void TemplateLibrary::Copy::restart() {
+    // The buffers stay: handing a spare out allocates nothing.
+    root.reset();
+    todo.clear();
+    todo.emplace_back(from->root.get(), nullptr);
+    index = 0;
+    lines.clear();
 }
 
 bool TemplateLibrary::keep_spare(const std::string& name) {
@@ -202,7 +212,7 @@ void TemplateLibrary::Copy::run(size_t nodes) {
         Node* made = n.get();
         // Its list of children is made to size now, so it lies where it is noted.
         made->reserve_children(src->children().size());
-        lines.push_back({made, made->script(), made->children().data()});
+        lines.push_back({made, made->bytes(), made->script(), made->children().data()});
         // The copy's parent is outside any tree: adding starts nothing.
         if (parent) parent->add_child(std::move(n));
         else root = std::move(n);

@@ -92,6 +92,7 @@ private:
         std::vector<NodeLines> lines;  // of the nodes made so far
         explicit Copy(const Prepared* p) : from(p) { todo.emplace_back(p->root.get(), nullptr); }
         bool done() const { return todo.empty(); }
+        void restart();  // a fresh copy of the same template, from its first node
         void run(size_t nodes);  // copies that many more nodes at most
     };
     const Prepared* prepared(const std::string& name);

@@ -42,6 +42,7 @@ SceneTree::SceneTree(Services services) : services_(std::move(services)), physic
 }
 
 SceneTree::~SceneTree() {
+    released_.clear();
     // Leave the tree first, so that nothing reports into a half-destroyed tree.
     auto* r = root_.get();
     for (auto& c : r->children_) c->exit_tree();
@@ -187,10 +188,10 @@ namespace {
 constexpr size_t kAskAhead = 8;  // nodes
 void ask_for(const NodeLines& l) {
     const char* at = static_cast<const char*>(l.node);
-    for (size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(at + line);
+    for (size_t line = 0; line < l.node_bytes; line += 64) __builtin_prefetch(at + line);
     if (l.script) {
-        __builtin_prefetch(l.script);
-        __builtin_prefetch(static_cast<const char*>(l.script) + 64);
+        const char* script = static_cast<const char*>(l.script);
+        for (size_t line = 0; line < sizeof(Script); line += 64) __builtin_prefetch(script + line);
     }
     if (l.children) __builtin_prefetch(l.children);
 }
@@ -321,8 +322,40 @@ void SceneTree::frame(double real_dt) {
         }
     }
     flush_removals();
-    // The spare copies of templates grow a little in every frame.
+    // The spare copies of templates grow a little in every frame, and what
+    // was removed is given back a little, but not in a frame that brought a
+    // subtree in.
     if (services_.templates) services_.templates->copy_ahead();
+    if (!subtree_entered_) release_some(kReleasedNodesPerFrame);
+    subtree_entered_ = false;
+}
+
+void SceneTree::release_some(size_t nodes) {
+    while (nodes > 0 && !released_.empty()) {
+        Node* n = released_.back().get();
+        if (!n->children_.empty()) {
+            std::unique_ptr<Node> last = std::move(n->children_.back());
+            n->children_.pop_back();
+            last->parent_ = nullptr;
+            released_.push_back(std::move(last));
+            continue;
+        }
+        released_.pop_back();
+        --nodes;
+    }
+}
+
+size_t SceneTree::nodes_awaiting_release() const {
+    size_t count = 0;
+    std::vector<const Node*> stack;
+    for (auto& r : released_) stack.push_back(r.get());
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        ++count;
+        for (auto& c : n->children_) stack.push_back(c.get());
+    }
+    return count;
 }
 
 // ---------- input ----------
@@ -507,8 +540,7 @@ void SceneTree::flush_removals() {
         to_free_.clear();
         for (Node* n : tops) {
             if (!n->parent()) continue;
-            auto owned = n->parent()->detach_child(n);
-            owned.reset();
+            released_.push_back(n->parent()->detach_child(n));
         }
         list.clear();
     }

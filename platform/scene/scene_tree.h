@@ -79,6 +79,8 @@ public:
     void physics_step();  // one fixed step at the current tick rate
     void dispatch_input(const InputEvent& e);
     void flush_removals();  // end-of-frame removals and a pending scene change
+    static constexpr size_t kReleasedNodesPerFrame = 12;
+    size_t nodes_awaiting_release() const;  // of the subtrees removed, not yet given back
 
     // --- scenes ---
     // At the end of the frame, discard the child `name` of the root and
@@ -135,6 +137,14 @@ private:
     std::vector<InputEvent> pending_input_;
     std::vector<Node*> to_free_;
     std::vector<Node*> freeing_, freeing_sorted_, freeing_tops_;  // flush_removals' own
+    // Subtrees that have left the tree at the end of a frame, out of
+    // everyone's reach, whose memory is given back a few nodes at the end of
+    // each frame (leaves first), as the templates' spares are made: the frame
+    // that removes a segment, or starts one whose objects leave at once, does
+    // not also free it all.
+    std::vector<std::unique_ptr<Node>> released_;
+    void release_some(size_t nodes);
+    bool subtree_entered_ = false;  // this frame: it releases nothing
     bool flushing_ = false;
     long queued_in_tree_ = 0;  // nodes in the tree queued for removal
     std::string pending_reload_name_, pending_reload_template_;

@@ -360,6 +360,59 @@ TEST_F(SceneTreeTest, NodeQueuedWithItsAncestorIsFreedOnce) {
     }
 }
 
+// A removed subtree leaves the tree at the end of its frame, as ever; its
+// memory is given back afterwards, a few nodes at the end of each frame,
+// leaves first, and not in a frame that brought a subtree in.
+TEST_F(SceneTreeTest, ARemovedSubtreeLeavesAtOnceAndIsGivenBackAFewNodesAFrame) {
+    struct Counted : Node {
+        explicit Counted(int* gone) : gone_(gone) {}
+        ~Counted() override { ++*gone_; }
+        int* gone_;
+    };
+    int gone = 0;
+    constexpr int kNodes = 31;
+    auto wreck = std::make_unique<Counted>(&gone);
+    wreck->name = "wreck";
+    wreck->set_script(std::make_unique<Probe>(&journal));
+    for (int i = 1; i < kNodes; ++i) {
+        auto part = std::make_unique<Counted>(&gone);
+        part->name = "part" + std::to_string(i);
+        wreck->add_child(std::move(part));
+    }
+    Node* w = tree->root()->add_child(std::move(wreck));
+    frames(1);
+    ASSERT_EQ(tree->nodes_awaiting_release(), 0u);
+
+    w->queue_free();
+    frames(1);
+    EXPECT_EQ(tree->root()->find_child("wreck"), nullptr);
+    EXPECT_EQ(journal.count("wreck exit"), 1) << "it left at the end of its frame";
+    const int per_frame = int(SceneTree::kReleasedNodesPerFrame);
+    EXPECT_EQ(gone, per_frame);
+    EXPECT_EQ(tree->nodes_awaiting_release(), size_t(kNodes - per_frame));
+
+    node(tree->root(), "newcomer");
+    frames(1);
+    EXPECT_EQ(gone, per_frame) << "a frame that brought a subtree in gives nothing back";
+
+    frames(1);
+    EXPECT_EQ(gone, 2 * per_frame);
+    frames(1);
+    EXPECT_EQ(gone, kNodes);
+    EXPECT_EQ(tree->nodes_awaiting_release(), 0u);
+
+    // What is still waiting goes with the tree.
+    auto second = std::make_unique<Counted>(&gone);
+    for (int i = 0; i < 2 * per_frame; ++i) second->add_child(std::make_unique<Counted>(&gone));
+    Node* s2 = tree->root()->add_child(std::move(second));
+    frames(1);
+    s2->queue_free();
+    frames(1);
+    EXPECT_EQ(gone, kNodes + per_frame);
+    tree.reset();
+    EXPECT_EQ(gone, kNodes + 2 * per_frame + 1);
+}
+
 TEST_F(SceneTreeTest, NodesQueuedWhileOthersLeaveGoInTheSameFrame) {
     Probe* a = probe(tree->root(), "a");
     Probe* b = probe(tree->root(), "b");
