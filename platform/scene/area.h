@@ -12,7 +12,6 @@ namespace plat {
 class Shape : public Node3D {
 public:
     const char* kind() const override { return "Shape"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Shape(*this)); }
     enum class Form { Box, Sphere } form = Form::Box;
     glm::vec3 size{1};   // box: full size
@@ -31,7 +30,6 @@ class Area : public Node3D {
 public:
     Area() { kind_flags_ |= kKindArea; }
     const char* kind() const override { return "Area"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override;
     unsigned layer = 1;  // what this area is
     unsigned mask = 0;   // what this area watches
@@ -51,7 +49,6 @@ public:
 class Body : public Node3D {
 public:
     const char* kind() const override { return "Body"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Body(*this)); }
     glm::vec3 velocity{0};
 

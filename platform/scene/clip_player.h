@@ -47,7 +47,6 @@ bool parse_clip(const nlohmann::json& j, const std::string& name, Clip& out);
 class ClipPlayer : public Node {
 public:
     const char* kind() const override { return "ClipPlayer"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override;
 
     std::map<std::string, Clip, std::less<>> clips;

@@ -28,7 +28,6 @@ class Control : public Node {
 public:
     Control() { kind_flags_ |= kKindControl; }
     const char* kind() const override { return "Control"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Control(*this)); }
     glm::vec2 position{0}, size{100, 40};
     glm::vec2 anchor{0, 0};  // 0..1 across the parent's rect
@@ -83,7 +82,6 @@ private:
 class ColorRect : public Control {
 public:
     const char* kind() const override { return "ColorRect"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new ColorRect(*this)); }
     Color color{1, 1, 1, 1};
     BlendMode blend = BlendMode::Mix;
@@ -98,7 +96,6 @@ public:
 class TextureRect : public Control {
 public:
     const char* kind() const override { return "TextureRect"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new TextureRect(*this)); }
     std::string texture;
     void draw(std::vector<UiItem>& out, const Rect& r, const Color& tint) const override;
@@ -109,7 +106,6 @@ public:
 class Label : public Control {
 public:
     const char* kind() const override { return "Label"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Label(*this)); }
     std::string text;
     float font_size = 28;
@@ -126,7 +122,6 @@ public:
 class RichTextLabel : public Label {
 public:
     const char* kind() const override { return "RichTextLabel"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new RichTextLabel(*this)); }
     void draw(std::vector<UiItem>& out, const Rect& r, const Color& tint) const override;
     static std::vector<TextRun> parse(const std::string& bbcode, Color base);
@@ -135,7 +130,6 @@ public:
 class Panel : public Control {
 public:
     const char* kind() const override { return "Panel"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Panel(*this)); }
     std::string style = "default";  // shared PanelStyle by name
     void draw(std::vector<UiItem>& out, const Rect& r, const Color& tint) const override;
@@ -147,7 +141,6 @@ public:
 class Button : public Panel {
 public:
     const char* kind() const override { return "Button"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override;
     Button() { mouse_filter = Filter::Stop; }
     std::string text, icon;
@@ -171,7 +164,6 @@ protected:
 class TextureButton : public Button {
 public:
     const char* kind() const override { return "TextureButton"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override {
         auto* c = new TextureButton(*this);
         c->finger_ = -1;
@@ -189,7 +181,6 @@ public:
 class PopupMenu : public Panel {
 public:
     const char* kind() const override { return "PopupMenu"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new PopupMenu(*this)); }
     PopupMenu() { mouse_filter = Filter::Stop; visible = false; }
     struct Item {

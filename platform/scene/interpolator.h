@@ -24,7 +24,6 @@ class Interpolator : public Node {
 public:
     Interpolator() { kind_flags_ |= kKindInterpolator; }
     const char* kind() const override { return "Interpolator"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override;
 
     // Adds an interpolation of `object`'s `property` to `to` over `duration`

@@ -41,9 +41,7 @@ Node* Node::add_child(std::unique_ptr<Node> child, bool start_now) {
         // Nothing but this subtree changes the lists: it joins them in place,
         // its hooked nodes noted as they enter.
         const bool listed = t->begin_listing();
-        t->begin_entering(c);
         c->enter_tree(t);
-        t->end_entering(c);
         if (listed) t->list_entered(c);
         if (start_now) c->ready_recursive();
     }
@@ -69,18 +67,16 @@ void Node::enter_tree(SceneTree* t) {
     tree_ = t;
     if (queued_free_) ++t->queued_in_tree_;
     t->node_entered(this);
-    t->entering_one();
     on_enter_tree();
     if (t->listing_) t->note_entered(this);
-    // A subtree that enters whole was mostly made frames ago and has left the
-    // caches: without a copy's notes of where it lies, ask for every child's
-    // memory, and its script's, before visiting them one by one.
-    if (!t->entering_lines_)
-        for (auto& c : children_) {
-            const char* at = reinterpret_cast<const char*>(c.get());
-            for (size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(at + line);
-            if (c->script_) __builtin_prefetch(c->script_.get());
-        }
+    // A subtree that enters whole (a segment) was mostly made frames ago and
+    // has left the caches: ask for every child's memory, and its script's,
+    // which starts right after, before visiting them one by one.
+    for (auto& c : children_) {
+        const char* at = reinterpret_cast<const char*>(c.get());
+        for (size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(at + line);
+        if (c->script_) __builtin_prefetch(c->script_.get());
+    }
     // Iterate by index: entering may add children.
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->enter_tree(t);
 }

@@ -96,8 +96,6 @@ public:
     // script. The scene loader instances prepared templates with it. Every
     // kind overrides it (a kind that does not is built from its data again).
     virtual std::unique_ptr<Node> copy_alone() const;
-    // How much memory a node of this kind takes, itself alone.
-    virtual size_t bytes() const { return sizeof(*this); }
     // The node as a 3D node, or null: cheaper than a cast on hot paths.
     virtual class Node3D* as_3d() { return nullptr; }
     virtual const class Node3D* as_3d() const { return nullptr; }
@@ -191,15 +189,6 @@ private:
     std::unique_ptr<Script> script_;
     static inline std::atomic<std::uint64_t> stamps_{0};
     std::uint64_t children_stamp_ = next_stamp();
-};
-
-// Where a node's memory lies: the node, its script and its list of
-// children. Addresses to ask the caches for, never read through.
-struct NodeLines {
-    const void* node;
-    size_t node_bytes;  // of the node's whole kind
-    const void* script;
-    const void* children;
 };
 
 // The object a value references, when it is a node.

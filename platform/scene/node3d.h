@@ -15,7 +15,6 @@ class Node3D : public Node {
 public:
     Node3D() { kind_flags_ |= kKind3D; }
     const char* kind() const override { return "Node3D"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Node3D(*this)); }
     Node3D* as_3d() override { return this; }
     const Node3D* as_3d() const override { return this; }
@@ -96,7 +95,6 @@ class MeshInstance : public Node3D {
 public:
     MeshInstance() { kind_flags_ |= kKindMesh; }
     const char* kind() const override { return "MeshInstance"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new MeshInstance(*this)); }
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> materials;  // one per surface; shared resources
@@ -125,7 +123,6 @@ class Camera : public Node3D {
 public:
     Camera() { kind_flags_ |= kKindCamera; }
     const char* kind() const override { return "Camera"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Camera(*this)); }
     float fov = 70.f;
     float near_dist = 0.05f;
@@ -149,7 +146,6 @@ class EnvironmentNode : public Node {
 public:
     EnvironmentNode() { kind_flags_ |= kKindEnvironment; }
     const char* kind() const override { return "Environment"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new EnvironmentNode(*this)); }
     std::string environment = "default";
     bool get_own(std::string_view prop, Value& out) const override {

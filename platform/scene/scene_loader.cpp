@@ -108,7 +108,6 @@ bool TemplateLibrary::has(const std::string& name) { return data(name) != nullpt
 std::unique_ptr<Node> TemplateLibrary::instance(const std::string& name) {
     for (auto& [n, spare] : spares_) {
         if (n != name || !spare.done()) continue;
-        handed_out(spare);
         std::unique_ptr<Node> out = std::move(spare.root);
         spare.restart();  // the next spare, made from the next frame on
         spare_handed_out_ = true;
@@ -119,14 +118,7 @@ std::unique_ptr<Node> TemplateLibrary::instance(const std::string& name) {
     if (!p->copyable) return build(*data(name));
     Copy c(p);
     c.run(~size_t(0));
-    handed_out(c);
     return std::move(c.root);
-}
-
-void TemplateLibrary::handed_out(Copy& c) {
-    handed_out_ = c.root.get();
-    handed_out_lines_.swap(c.lines);
-    c.lines.clear();
 }
 
 void TemplateLibrary::Copy::restart() {
@@ -135,7 +127,6 @@ void TemplateLibrary::Copy::restart() {
     todo.clear();
     todo.emplace_back(from->root.get(), nullptr);
     index = 0;
-    lines.clear();
 }
 
 bool TemplateLibrary::keep_spare(const std::string& name) {
@@ -210,9 +201,8 @@ void TemplateLibrary::Copy::run(size_t nodes) {
         todo.pop_back();
         std::unique_ptr<Node> n = copy_one(*src, *from, index++);
         Node* made = n.get();
-        // Its list of children is made to size now, so it lies where it is noted.
+        // Its list of children is made to size at once.
         made->reserve_children(src->children().size());
-        lines.push_back({made, made->bytes(), made->script(), made->children().data()});
         // The copy's parent is outside any tree: adding starts nothing.
         if (parent) parent->add_child(std::move(n));
         else root = std::move(n);

@@ -64,12 +64,6 @@ public:
     void copy_ahead(size_t nodes = kSpareNodesPerFrame);
     static constexpr size_t kSpareNodesPerFrame = 6;
     bool has_spare(std::string_view name) const;  // kept and complete
-    // Where the memory of the copy last handed out lies, node by node in
-    // depth-first order (the order it enters the tree in), while `root` is
-    // that copy: the tree asks for it a few nodes ahead as the copy enters.
-    const std::vector<NodeLines>* memory_of(const Node* root) const {
-        return root == handed_out_ ? &handed_out_lines_ : nullptr;
-    }
     size_t nodes_copied_ahead() const { return copied_ahead_; }  // since the library was made
 
 private:
@@ -89,7 +83,6 @@ private:
         std::unique_ptr<Node> root;
         std::vector<std::pair<const Node*, Node*>> todo;  // a node left to copy, the copy's parent
         size_t index = 0;  // of the next node in depth-first order
-        std::vector<NodeLines> lines;  // of the nodes made so far
         explicit Copy(const Prepared* p) : from(p) { todo.emplace_back(p->root.get(), nullptr); }
         bool done() const { return todo.empty(); }
         void restart();  // a fresh copy of the same template, from its first node
@@ -109,9 +102,6 @@ private:
     std::map<std::string, Prepared, std::less<>> prepared_;
     std::vector<std::pair<std::string, Copy>> spares_;  // in the order they were asked for
     bool spare_handed_out_ = false;  // since the last copy_ahead
-    const Node* handed_out_ = nullptr;  // the last instance, and where it lies
-    std::vector<NodeLines> handed_out_lines_;
-    void handed_out(Copy& c);
     size_t copied_ahead_ = 0;
     std::map<const Node*, Prepared::FieldSets>* recording_ = nullptr;
     std::map<std::string, Maker> kinds_;

@@ -184,34 +184,6 @@ void splice(std::vector<T*>& list, const std::vector<T*>& entered, const std::ve
 
 }  // namespace
 
-namespace {
-constexpr size_t kAskAhead = 8;  // nodes
-void ask_for(const NodeLines& l) {
-    const char* at = static_cast<const char*>(l.node);
-    for (size_t line = 0; line < l.node_bytes; line += 64) __builtin_prefetch(at + line);
-    if (l.script) {
-        const char* script = static_cast<const char*>(l.script);
-        for (size_t line = 0; line < sizeof(Script); line += 64) __builtin_prefetch(script + line);
-    }
-    if (l.children) __builtin_prefetch(l.children);
-}
-}  // namespace
-
-void SceneTree::begin_entering(const Node* top) {
-    if (entering_lines_ || !services_.templates) return;
-    entering_lines_ = services_.templates->memory_of(top);
-    if (!entering_lines_) return;
-    entering_top_ = top;
-    entering_next_ = 0;
-    for (; entering_next_ < std::min(kAskAhead, entering_lines_->size()); ++entering_next_)
-        ask_for((*entering_lines_)[entering_next_]);
-}
-
-// One node entered: ask for the one that many nodes further on.
-void SceneTree::ask_ahead() {
-    if (entering_next_ < entering_lines_->size()) ask_for((*entering_lines_)[entering_next_++]);
-}
-
 bool SceneTree::begin_listing() {
     // A subtree entering while another does (added by an entering node) is
     // noted with it, or the lists are made again.

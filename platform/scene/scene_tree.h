@@ -168,19 +168,6 @@ private:
     bool begin_listing();
     void note_entered(Node* n);
     void list_entered(Node* top);
-    // A copy of a template that enters has its memory asked for a few nodes
-    // ahead of the walk (it was made frames ago and has left the caches).
-    void begin_entering(const Node* top);
-    void entering_one() {
-        if (entering_lines_) ask_ahead();
-    }
-    void ask_ahead();
-    void end_entering(const Node* top) {
-        if (entering_top_ == top) entering_lines_ = nullptr, entering_top_ = nullptr;
-    }
-    const std::vector<NodeLines>* entering_lines_ = nullptr;
-    const Node* entering_top_ = nullptr;
-    size_t entering_next_ = 0;
     bool listing_ = false;        // noting the nodes of an entering subtree
     bool listing_intact_ = false; // nothing else entered, left or changed its script meanwhile
     // Appends the hooked nodes of `top`'s subtree in depth-first order.

@@ -9,7 +9,6 @@ namespace plat {
 class SoundPlayer : public Node {
 public:
     const char* kind() const override { return "SoundPlayer"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override;
     std::string stream;  // sound name as loaded into the mixer ("warning", "music")
     float volume_db = 0.f;

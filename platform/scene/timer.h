@@ -7,7 +7,6 @@ namespace plat {
 class Timer : public Node {
 public:
     const char* kind() const override { return "Timer"; }
-    size_t bytes() const override { return sizeof(*this); }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Timer(*this)); }
     double wait_time = 1.0;
     bool one_shot = true;
