@@ -55,9 +55,7 @@ void SceneTree::set_tick_rate(int steps) {
     if (steps > 0 && steps <= 1000) tick_rate_ = steps;
 }
 
-void SceneTree::node_entered(Node* n) {
-    n->tree_order = ++order_counter_;
-    lists_dirty_ = true;
+void SceneTree::kind_entered(Node* n) {
     if (n->is(kKindInterpolator)) {
         auto* ip = static_cast<Interpolator*>(n);
         if (ip->holds_any()) interpolator_holds(ip);
@@ -199,13 +197,7 @@ bool SceneTree::begin_listing() {
     return true;
 }
 
-// The same tests as collect_lists, in the same depth-first order: a node
-// enters before its children, which enter in order.
-void SceneTree::note_entered(Node* n) {
-    if (n->script()) entered_scripted_.push_back(n);
-    if (n->advances()) entered_advancers_.push_back(n);
-    if (n->is(kKindControl)) entered_controls_.push_back(static_cast<Control*>(n));
-}
+void SceneTree::note_control(Node* n) { entered_controls_.push_back(static_cast<Control*>(n)); }
 
 void SceneTree::list_entered(Node* top) {
     listing_ = false;

@@ -103,7 +103,12 @@ public:
     std::optional<glm::vec2> screen_point(glm::vec3 world) const;
 
     // --- registries kept by the nodes themselves ---
-    void node_entered(Node* n);
+    // Inline: every node of a subtree that enters passes here.
+    void node_entered(Node* n) {
+        n->tree_order = ++order_counter_;
+        lists_dirty_ = true;
+        if (n->is(kKindInterpolator) || n->is(kKindCamera)) kind_entered(n);
+    }
     void node_exited(Node* n);
     void node_destroyed(Node* n);
     // An interpolator in the tree took something to animate: a node that
@@ -166,7 +171,15 @@ private:
     // begin_listing() says whether the lists are current (and from then on
     // notes each node that enters), list_entered() splices what was noted.
     bool begin_listing();
-    void note_entered(Node* n);
+    // The same tests as collect_lists, in the same depth-first order: a node
+    // enters before its children, which enter in order.
+    void note_entered(Node* n) {
+        if (n->script()) entered_scripted_.push_back(n);
+        if (n->advances()) entered_advancers_.push_back(n);
+        if (n->is(kKindControl)) note_control(n);
+    }
+    void note_control(Node* n);
+    void kind_entered(Node* n);  // an interpolator's or a camera's own lists
     void list_entered(Node* top);
     bool listing_ = false;        // noting the nodes of an entering subtree
     bool listing_intact_ = false; // nothing else entered, left or changed its script meanwhile
