@@ -64,21 +64,29 @@ std::unique_ptr<Node> Node::detach_child(Node* child) {
 }
 
 void Node::enter_tree(SceneTree* t) {
-    tree_ = t;
-    if (queued_free_) ++t->queued_in_tree_;
-    t->node_entered(this);
-    on_enter_tree();
-    if (t->listing_) t->note_entered(this);
-    // A subtree that enters whole (a segment) was mostly made frames ago and
-    // has left the caches: ask for every child's memory, and its script's,
-    // which starts right after, before visiting them one by one.
-    for (auto& c : children_) {
-        const char* at = reinterpret_cast<const char*>(c.get());
-        for (size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(at + line);
-        if (c->script_) __builtin_prefetch(c->script_.get());
+    // Depth-first, each node before its children, in one loop over a stack
+    // the tree keeps (a subtree added while this one enters stacks above it).
+    std::vector<Node*>& stack = t->enter_stack_;
+    const size_t base = stack.size();
+    stack.push_back(this);
+    while (stack.size() > base) {
+        Node* n = stack.back();
+        stack.pop_back();
+        n->tree_ = t;
+        if (n->queued_free_) ++t->queued_in_tree_;
+        t->node_entered(n);
+        n->on_enter_tree();
+        if (t->listing_) t->note_entered(n);
+        // A subtree that enters whole (a segment) was mostly made frames ago
+        // and has left the caches: ask for every child's memory, and its
+        // script's, which starts right after, before visiting them one by one.
+        for (auto& c : n->children_) {
+            const char* at = reinterpret_cast<const char*>(c.get());
+            for (size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(at + line);
+            if (c->script_) __builtin_prefetch(c->script_.get());
+        }
+        for (auto c = n->children_.rbegin(); c != n->children_.rend(); ++c) stack.push_back(c->get());
     }
-    // Iterate by index: entering may add children.
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->enter_tree(t);
 }
 
 void Node::ready_recursive() {

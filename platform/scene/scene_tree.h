@@ -190,6 +190,7 @@ private:
     std::vector<Control*> entered_controls_;
     std::vector<const Node*> top_path_;
     std::vector<Node*> walk_stack_;
+    std::vector<Node*> enter_stack_;  // Node::enter_tree's
     // Copies being walked by a hook pass; a node that leaves meanwhile is
     // blanked out of them, so nothing touches it after it is gone.
     std::vector<std::vector<Node*>*> passes_;
