@@ -361,11 +361,6 @@ void Main::set_quality(const std::string& diffuse, bool vertex, bool specular, d
     auto box = res.material("box");
     box->set("diffuse", diffuse);
     box->vertex_lighting = vertex;
-    // The tunnel's floors, sleepers and cables fill much of the screen: lit
-    // per vertex with the walls on the light preset (the floors are divided
-    // along their length so the light follows them as closely).
-    for (const char* name : {"metro_floor", "road_new", "sleeper", "cable"})
-        res.material(name)->vertex_lighting = vertex;
     res.material("pill/Up")->specular = specular;
     res.material("pill/Down")->specular = specular;
     env().glow = glow;

@@ -24,11 +24,11 @@ float diffuse_term(vec3 n, vec3 l, vec3 v) {
 #ifdef LAMBERT
     return ndl;
 #else
-    // Burley: rough surfaces get brighter towards grazing angles.
-    vec3 h = normalize(l + v);
-    float ldh = max(dot(l, h), 0.0);
+    // Burley: rough surfaces get brighter towards grazing angles. With l and
+    // v of unit length, dot(l, h)^2 for the half vector h is (1 + l.v) / 2,
+    // so h itself is never needed.
     float ndv = max(dot(n, v), 0.0);
-    float fd90 = 0.5 + 2.0 * u_roughness * ldh * ldh;
+    float fd90 = 0.5 + u_roughness * (1.0 + dot(l, v));
     float fl = 1.0 + (fd90 - 1.0) * pow5(1.0 - ndl);
     float fv = 1.0 + (fd90 - 1.0) * pow5(1.0 - ndv);
     return ndl * fl * fv;
@@ -50,7 +50,12 @@ float specular_term(vec3 n, vec3 l, vec3 v) {
 #endif
 }
 
+uniform float u_glow_gain;    // how much of its own glow a surface takes on; 0 when glow is off
+
+float fog_at(float distance) {
+    return clamp((distance - u_fog_range.x) * u_fog_range.y, 0.0, 1.0) * u_fog_color.a;
+}
+
 float fog_amount(vec3 world) {
-    float d = length(world - u_camera_pos);
-    return clamp((d - u_fog_range.x) * u_fog_range.y, 0.0, 1.0) * u_fog_color.a;
+    return fog_at(length(world - u_camera_pos));
 }

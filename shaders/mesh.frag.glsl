@@ -1,6 +1,6 @@
 // The standard material: albedo x texture, ambient plus one directional
 // light, emission (left out of the variant for surfaces that emit nothing),
-// linear distance fog. Writes the glow source to target 1.
+// linear distance fog, and the surface's own share of its glow.
 uniform vec4 u_albedo;
 uniform sampler2D u_albedo_tex;
 uniform vec3 u_emission;        // colour x energy
@@ -19,7 +19,21 @@ in vec3 v_specular;
 #endif
 
 layout(location = 0) out vec4 o_color;
-layout(location = 1) out vec4 o_glow;
+
+// A surface's glow lifts its own colour by a screen blend, so bright colours
+// keep their hue instead of clipping to white; the light it spreads around
+// small objects is drawn apart, as halos.
+vec3 with_glow(vec3 color, vec3 glow) {
+    // At most two a channel, as if the glow were kept in 8 bits at half.
+    return color + min(glow, vec3(2.0)) * u_glow_gain * (1.0 - clamp(color, 0.0, 1.0));
+}
+
+// Interleaved gradient noise of a level either way, so the dark fog
+// gradients do not band; a hash without trigonometry.
+vec3 dithered(vec3 color) {
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    return color + (noise - 0.5) / 255.0;
+}
 
 void main() {
     vec4 texel = texture(u_albedo_tex, v_uv);
@@ -33,13 +47,22 @@ void main() {
 #endif
 #else
     vec3 n = normalize(v_normal) * (gl_FrontFacing ? 1.0 : -1.0);
-    vec3 v = normalize(u_camera_pos - v_world);
+    // One square root for the view direction and the fog's distance.
+    vec3 to_camera = u_camera_pos - v_world;
+    float square = dot(to_camera, to_camera);
+    float inv_length = inversesqrt(max(square, 1e-12));
+    vec3 v = to_camera * inv_length;
+    float view_distance = square * inv_length;
     vec3 lit = base.rgb * (ambient_term(n) + u_light_color * diffuse_term(n, u_light_dir, v));
 #ifdef SPECULAR
     lit += u_light_color * specular_term(n, u_light_dir, v);
 #endif
 #endif
+#if defined(UNSHADED) || defined(VERTEX_LIGHTING)
     float fog = fog_amount(v_world);
+#else
+    float fog = fog_at(view_distance);
+#endif
 #ifdef NO_EMISSION
     vec3 color = mix(lit, u_fog_color.rgb * (1.0 - u_additive), fog);
     vec3 glow = max(lit - vec3(u_glow_threshold), 0.0) * (1.0 - fog);
@@ -50,6 +73,5 @@ void main() {
     vec3 color = mix(lit, u_fog_color.rgb * (1.0 - u_additive), fog) + emitted * (fog * u_shine_through_fog);
     vec3 glow = (max(lit - vec3(u_glow_threshold), 0.0) + u_emission * 0.5) * (1.0 - fog);
 #endif
-    o_color = vec4(color, base.a);
-    o_glow = vec4(glow * 0.5, base.a);
+    o_color = vec4(dithered(with_glow(color, glow)), base.a);
 }

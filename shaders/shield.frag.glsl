@@ -9,7 +9,6 @@ in vec3 v_normal;
 in vec2 v_uv;
 
 layout(location = 0) out vec4 o_color;
-layout(location = 1) out vec4 o_glow;
 
 void main() {
     vec3 n = normalize(v_normal);
@@ -25,6 +24,6 @@ void main() {
     float strength = (0.10 + 1.1 * fresnel + 0.22 * bands * (0.3 + fresnel) + 0.08 * sparkle * fresnel) * pulse;
     float fade = 1.0 - fog_amount(v_world);
     vec3 light = color * strength * u_albedo.a * fade;
-    o_color = vec4(light, 1.0);
-    o_glow = vec4(light * fresnel * 0.5, 1.0);
+    // Added onto the scene: its glow, brightest at the rim, adds as well.
+    o_color = vec4(light * (1.0 + 0.5 * fresnel * u_glow_gain), 1.0);
 }

@@ -15,7 +15,6 @@ in vec2 v_uv;
 in float v_axial;         // distance ahead of the origin along the axis
 
 layout(location = 0) out vec4 o_color;
-layout(location = 1) out vec4 o_glow;
 
 float ring(float d) {  // d < 0: already swept
     float width = u_ring_width;
@@ -42,6 +41,6 @@ void main() {
     float facing = 0.55 + 0.45 * (1.0 - abs(dot(n, v)));
     float fade = 1.0 - fog_amount(v_world) * 0.85;
     vec3 light = (u_albedo.rgb + u_emission) * level * facing * u_albedo.a * fade;
-    o_color = vec4(light, 1.0);
-    o_glow = vec4(light * 0.5, 1.0);
+    // Added onto the scene: its glow adds as well.
+    o_color = vec4(light * (1.0 + 0.5 * u_glow_gain), 1.0);
 }

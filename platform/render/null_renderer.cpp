@@ -19,12 +19,21 @@ namespace {
 
 // The 3D passes the GL renderer's draw list makes of the frame, counted
 // without listing or sorting them (their order changes no count).
-void count_passes(const RenderFrame& frame, int& passes, int& triangles) {
+// With the glow on, the halos are one more batch: planned as the GL
+// renderer plans them (their order changes none).
+void count_passes(const RenderFrame& frame, gl::GlowPlan& glow, int w, int h, int& passes, int& triangles) {
     passes = triangles = 0;
-    gl::for_each_pass(frame, [&](const DrawItem&, const Material&, std::uint32_t, std::uint32_t count) {
+    const bool glowing = frame.environment && frame.environment->glow;
+    if (glowing) glow.begin(*frame.environment, gl::glow_view(frame.camera, w, h));
+    gl::for_each_pass(frame, [&](const DrawItem& item, const Material& m, std::uint32_t, std::uint32_t count) {
         ++passes;
         triangles += int(count / 3);
+        if (glowing && m.emission_energy != 0.f) glow.add(item, m, gl::shader_key(m));
     });
+    if (glowing && glow.halos() > 0) {
+        ++passes;
+        triangles += 2 * glow.halos();
+    }
 }
 
 // The UI batches as the GL renderer's batcher groups them: a run of quads
@@ -103,7 +112,7 @@ void count_ui(const std::vector<UiItem>& items, const Font* font, int& batches, 
 void NullRenderer::render(const RenderFrame& frame) {
     int passes, triangles, batches;
     long quads;
-    count_passes(frame, passes, triangles);
+    count_passes(frame, glow_, w_, h_, passes, triangles);
     count_ui(frame.ui, font_ && font_->loaded() ? font_.get() : nullptr, batches, quads);
     ++stats_.frames;
     stats_.draw_calls = passes + batches;

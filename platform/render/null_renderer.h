@@ -2,11 +2,13 @@
 // The headless renderer: draws nothing but counts frames, draw calls and
 // triangles exactly as the GL renderer would (the passes of its draw list
 // and its 2D batches, counted without building their vertices or sorting
-// them), so draw-call budgets can be checked without a GPU.
+// them, and the glow's halos), so draw-call budgets can be checked without a
+// GPU.
 #include <memory>
 
 #include "platform/render/font.h"
 #include "platform/render/frame.h"
+#include "platform/render/gl/glow_plan.h"
 
 namespace plat {
 
@@ -27,6 +29,7 @@ public:
 
 private:
     std::shared_ptr<const Font> font_;
+    gl::GlowPlan glow_;
     RenderStats stats_;
     int w_ = 0, h_ = 0;
 };

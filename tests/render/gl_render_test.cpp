@@ -418,10 +418,11 @@ TEST_P(GlRender, StatsMatchTheHeadlessRenderer) {
     null.render(f);
     const auto& g = gl().stats();
     const auto& n = null.stats();
-    // 3D: 3 items + the shield pass; 2D: the two rects, the text, the Sub rect, the last rect.
-    EXPECT_EQ(g.draw_calls, 4 + 4);
+    // 3D: 3 items + the shield pass + the glow's halo of the glowing box;
+    // 2D: the two rects, the text, the Sub rect, the last rect.
+    EXPECT_EQ(g.draw_calls, 5 + 4);
     EXPECT_EQ(n.draw_calls, g.draw_calls);
-    const int tris = 12 + int(sphere->indices.size() / 3) * 2 + 12 + (4 + 7) * 2;
+    const int tris = 12 + int(sphere->indices.size() / 3) * 2 + 12 + 2 + (4 + 7) * 2;
     EXPECT_EQ(g.triangles, tris);
     EXPECT_EQ(n.triangles, g.triangles);
     EXPECT_GE(g.max_draw_calls, g.draw_calls);

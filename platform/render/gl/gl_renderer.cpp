@@ -14,6 +14,7 @@
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gl_shader.h"
 #include "platform/render/gl/gl_state.h"
+#include "platform/render/gl/glow_halos.h"
 #include "platform/render/gl/gpu_cache.h"
 #include "platform/render/gl/post_chain.h"
 #include "platform/render/gl/sonar_pulses.h"
@@ -43,7 +44,7 @@ struct Program3D {
     GLint model = -1, normal_mat = -1, view_proj = -1, uv_scale = -1, inflate = -1, camera_pos = -1, ambient = -1,
           light_dir = -1, light_color = -1, roughness = -1, specular = -1, fog_color = -1, fog_range = -1,
           albedo = -1, emission = -1, glow_threshold = -1, additive = -1, time = -1, rings = -1, ring_width = -1,
-          origin = -1, axis = -1, shine_through_fog = -1, reach = -1;
+          origin = -1, axis = -1, shine_through_fog = -1, reach = -1, glow_gain = -1;
     long frame_stamp = -1;
     const Material* material = nullptr;  // whose values are loaded
 };
@@ -132,6 +133,9 @@ struct GlRenderer::Impl {
     GlState st;
     GpuCache cache;
     PostChain post;
+    GlowPlan glow;
+    GlowHalos halos;
+    std::vector<float> glow_shares;  // opaque passes, then blended ones
     DrawList list;
     UiBatcher ui;
     std::unordered_map<std::uint32_t, std::unique_ptr<Program3D>> programs;
@@ -156,8 +160,8 @@ struct GlRenderer::Impl {
     Program3D* program(std::uint32_t key);
     void frame_uniforms(Program3D& p, const RenderFrame& f, const Environment& env, const glm::mat4& view_proj);
     void material_uniforms(Program3D& p, const Material& m, const Environment& env);
-    void draw_passes(const std::vector<DrawPass>& passes, bool blended, const RenderFrame& f,
-                     const Environment& env, const glm::mat4& view_proj);
+    void draw_passes(const std::vector<DrawPass>& passes, const float* glow_shares, bool blended,
+                     const RenderFrame& f, const Environment& env, const glm::mat4& view_proj);
     void draw_ui(const RenderFrame& f);
     void sync_font();
     GLuint texture_for(const Texture* t);
@@ -235,6 +239,7 @@ bool GlRenderer::Impl::init() {
         ui_xforms[mode] = p.uniform("u_xform");
     }
     good = post.init(src, opt.gles, shader_log) && good;
+    good = halos.init(src, opt.gles, shader_log) && good;
     // Build the common variants now rather than in the middle of a run.
     const std::uint32_t sonar = std::uint32_t(ShaderKind::Sonar) | (clip_distances ? kSonarClip : 0u);
     for (std::uint32_t key : {0u, std::uint32_t(ShaderKind::Shield), sonar, sonar | kSonarEcho})
@@ -299,6 +304,7 @@ Program3D* GlRenderer::Impl::program(std::uint32_t key) {
         p->origin = u("u_origin");
         p->axis = u("u_axis");
         p->reach = u("u_reach");
+        p->glow_gain = u("u_glow_gain");
     }
     Program3D* raw = p->ok ? p.get() : nullptr;
     programs.emplace(key, std::move(p));
@@ -350,11 +356,13 @@ GLuint GlRenderer::Impl::texture_for(const Texture* t) {
     return id ? id : white_tex;
 }
 
-void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, bool blended, const RenderFrame& f,
-                                   const Environment& env, const glm::mat4& view_proj) {
+void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, const float* glow_shares, bool blended,
+                                   const RenderFrame& f, const Environment& env, const glm::mat4& view_proj) {
     st.depth(true, !blended);
     if (!blended) st.blend(Blend::Off);
-    for (const DrawPass& pass : passes) {
+    const float glow_gain = 2.5f * std::max(env.glow_intensity, 0.f);  // shares are 0 with the glow off
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        const DrawPass& pass = passes[i];
         const Material& m = *pass.material;
         // Where the sonar's rings are this frame picks its variant.
         const bool sonar = ShaderKind(pass.key & key_bits::kKindMask) == ShaderKind::Sonar;
@@ -383,6 +391,7 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, bool ble
         glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(world));
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
         glUniformMatrix3fv(p->normal_mat, 1, GL_FALSE, glm::value_ptr(nm));
+        glUniform1f(p->glow_gain, glow_gain * glow_shares[i]);
         bool scissored = false, clipped = false;
         if (sonar) {
             int box[4];
@@ -511,11 +520,11 @@ void GlRenderer::render(const RenderFrame& f) {
 
     const Environment& env = f.environment ? *f.environment : default_environment();
     const float saturation = std::clamp(env.saturation, 0.f, 4.f);
-    r.offscreen = env.glow || std::fabs(saturation - 1.f) > 1e-3f;
+    r.offscreen = std::fabs(saturation - 1.f) > 1e-3f;
     if (r.offscreen && !r.post.ensure(r.st, r.w, r.h, r.shader_log)) r.offscreen = false;
 
     if (r.offscreen) {
-        r.post.bind_scene(env.glow);
+        r.post.bind_scene();
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -526,8 +535,6 @@ void GlRenderer::render(const RenderFrame& f) {
     // the default framebuffer's back buffer.
     glClearColor(env.background.r, env.background.g, env.background.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const float none[4] = {0, 0, 0, 0};
-    if (r.offscreen && env.glow) glClearBufferfv(GL_COLOR, 1, none);
 
     r.list.build(f);
     const CameraView& cam = f.camera;
@@ -535,12 +542,21 @@ void GlRenderer::render(const RenderFrame& f) {
     const glm::mat4 proj = glm::perspective(glm::radians(std::clamp(cam.fov_deg, 1.f, 179.f)), aspect,
                                             std::max(cam.near_dist, 1e-4f), std::max(cam.far_dist, cam.near_dist * 2));
     const glm::mat4 view_proj = proj * cam.view;
-    r.draw_passes(r.list.opaque, false, f, env, view_proj);
-    r.draw_passes(r.list.blended, true, f, env, view_proj);
+    r.glow.begin(env, glow_view(cam, r.w, r.h));
+    r.glow_shares.clear();
+    for (const auto* passes : {&r.list.opaque, &r.list.blended})
+        for (const DrawPass& p : *passes) r.glow_shares.push_back(r.glow.add(*p.item, *p.material, p.key));
+    const float* shares = r.glow_shares.data();
+    r.draw_passes(r.list.opaque, shares, false, f, env, view_proj);
+    r.draw_passes(r.list.blended, shares + r.list.opaque.size(), true, f, env, view_proj);
+    if (r.halos.draw(r.st, r.glow)) {
+        ++s.draw_calls;
+        s.triangles += 2 * r.glow.halos();
+    }
 
     if (r.offscreen) {
         r.post.discard_depth(r.can_invalidate);
-        r.post.finish(r.st, env.glow, env.glow_intensity, saturation, r.empty_vao);
+        r.post.finish(r.st, saturation, r.empty_vao);
     }
     r.draw_ui(f);
 
@@ -578,6 +594,7 @@ const RenderStats& GlRenderer::stats() const { return impl_->stats; }
 
 void GlRenderer::forget(const Mesh* mesh) {
     impl_->cache.forget(mesh);
+    impl_->glow.forget(mesh);
     impl_->st.invalidate();
 }
 

@@ -6,7 +6,9 @@
 
 namespace plat::gl {
 
-enum class Blend { Off, Mix, Add, Sub };
+// Screen: dst + src x (1 - dst), the glow's blend, which lifts the dark more
+// than the light so bright colours keep their hue.
+enum class Blend { Off, Mix, Add, Sub, Screen };
 
 inline Blend to_blend(BlendMode m) {
     switch (m) {
@@ -75,6 +77,10 @@ public:
                 case Blend::Sub:
                     glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
                     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                    break;
+                case Blend::Screen:
+                    glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+                    glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE, GL_ZERO, GL_ONE);
                     break;
                 case Blend::Off: break;
             }
