@@ -24,11 +24,11 @@ namespace {
 void count_passes(const RenderFrame& frame, gl::GlowPlan& glow, int w, int h, int& passes, int& triangles) {
     passes = triangles = 0;
     const bool glowing = frame.environment && frame.environment->glow;
-    if (glowing) glow.begin(*frame.environment, gl::glow_view(frame.camera, w, h));
+    if (glowing) glow.begin(*frame.environment, gl::glow_view(frame.camera, w, h), false);
     gl::for_each_pass(frame, [&](const DrawItem& item, const Material& m, std::uint32_t, std::uint32_t count) {
         ++passes;
         triangles += int(count / 3);
-        if (glowing && m.emission_energy != 0.f) glow.add(item, m, gl::shader_key(m));
+        if (glowing && (m.emission_energy != 0.f || !m.shader.empty())) glow.add(item, m, gl::shader_key(m));
     });
     if (glowing && glow.halos() > 0) {
         ++passes;

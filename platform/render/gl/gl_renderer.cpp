@@ -542,7 +542,7 @@ void GlRenderer::render(const RenderFrame& f) {
     const glm::mat4 proj = glm::perspective(glm::radians(std::clamp(cam.fov_deg, 1.f, 179.f)), aspect,
                                             std::max(cam.near_dist, 1e-4f), std::max(cam.far_dist, cam.near_dist * 2));
     const glm::mat4 view_proj = proj * cam.view;
-    r.glow.begin(env, glow_view(cam, r.w, r.h));
+    r.glow.begin(env, glow_view(cam, r.w, r.h), true);
     r.glow_shares.clear();
     for (const auto* passes : {&r.list.opaque, &r.list.blended})
         for (const DrawPass& p : *passes) r.glow_shares.push_back(r.glow.add(*p.item, *p.material, p.key));

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace plat::gl {
 
@@ -23,16 +21,18 @@ float smoothstep(float a, float b, float x) {
 
 }  // namespace
 
-const std::vector<glm::vec4>& GlowPlan::spheres_of(const Mesh& mesh) {
+const GlowPlan::Spheres& GlowPlan::spheres_of(const Mesh& mesh) {
     if (spheres_.size() > 4096) spheres_.clear();  // a bound, should meshes come and go
     Spheres& s = spheres_[&mesh];
     if (s.vertex_data == mesh.vertices.data() && s.vertex_count == mesh.vertices.size() &&
         s.index_count == mesh.indices.size() && !s.by_surface.empty())
-        return s.by_surface;
+        return s;
     s.vertex_data = mesh.vertices.data();
     s.vertex_count = mesh.vertices.size();
     s.index_count = mesh.indices.size();
     s.by_surface.clear();
+    s.lo.clear();
+    s.hi.clear();
     std::vector<Mesh::Surface> surfaces = mesh.surfaces;
     if (surfaces.empty()) surfaces.push_back({0, std::uint32_t(mesh.indices.size())});
     for (const Mesh::Surface& sf : surfaces) {
@@ -44,10 +44,9 @@ const std::vector<glm::vec4>& GlowPlan::spheres_of(const Mesh& mesh) {
             lo = glm::min(lo, mesh.vertices[v].pos);
             hi = glm::max(hi, mesh.vertices[v].pos);
         }
-        if (lo.x > hi.x) {
-            s.by_surface.emplace_back(0, 0, 0, 0);
-            continue;
-        }
+        if (lo.x > hi.x) lo = hi = glm::vec3(0);
+        s.lo.push_back(lo);
+        s.hi.push_back(hi);
         const glm::vec3 c = (lo + hi) * 0.5f;
         float r2 = 0;
         for (std::size_t i = sf.first; i < end; ++i) {
@@ -56,32 +55,40 @@ const std::vector<glm::vec4>& GlowPlan::spheres_of(const Mesh& mesh) {
         }
         s.by_surface.emplace_back(c, std::sqrt(r2));
     }
-    return s.by_surface;
+    return s;
 }
 
 float GlowPlan::add(const DrawItem& item, const Material& m, std::uint32_t key) {
     if (!on_) return 0.f;
-    if (shader_kind(m) != ShaderKind::Standard) return 1.f;  // the effects glow in their own shaders
-    const bool emits = !(key & key_bits::kNoEmission);
-    // Non-emitting surfaces glow only where their light passes the
-    // threshold: floors and walls, lit evenly, keep it all.
-    if (!emits) return 1.f;
-    // The surface's light as its shader gives it on average: a texture
-    // halves the albedo and the emission that follows its pattern, the
-    // light and the ambient make about half of the albedo.
-    const float texel = m.albedo_texture ? 0.5f : 1.f;
-    const glm::vec3 emission = rgb(m.emission) * m.emission_energy;
-    const float threshold = env_->glow_threshold;
-    const glm::vec3 lit = rgb(m.albedo) * (texel * (m.unshaded ? 1.f : 0.5f)) + emission * (0.1f + 0.9f * texel);
-    const glm::vec3 glow = glm::min(glm::max(lit - glm::vec3(threshold), glm::vec3(0)) + emission * 0.5f, glm::vec3(kMostGlow));
+    const ShaderKind kind = shader_kind(m);
+    // The sonar's rings span the tunnel: they keep their whole glow.
+    if (kind == ShaderKind::Sonar) return 1.f;
+    glm::vec3 glow(0);
+    if (kind == ShaderKind::Shield) {
+        // The shield's skin glows at its rim: about a fifth of its tint over the whole.
+        glow = rgb(m.albedo) * glm::vec3(0.3f, 0.9f, 1.f) * (0.2f * m.albedo.a);
+    } else {
+        // Non-emitting surfaces glow only where their light passes the
+        // threshold: floors and walls, lit evenly, keep it all.
+        if (key & key_bits::kNoEmission) return 1.f;
+        // The surface's light as its shader gives it on average: a texture
+        // halves the albedo and the emission that follows its pattern, the
+        // light and the ambient make about half of the albedo.
+        const float texel = m.albedo_texture ? 0.5f : 1.f;
+        const glm::vec3 emission = rgb(m.emission) * m.emission_energy;
+        const glm::vec3 lit =
+            rgb(m.albedo) * (texel * (m.unshaded ? 1.f : 0.5f)) + emission * (0.1f + 0.9f * texel);
+        glow = glm::max(lit - glm::vec3(env_->glow_threshold), glm::vec3(0)) + emission * 0.5f;
+    }
+    glow = glm::min(glow, glm::vec3(kMostGlow));
     if (glow.x + glow.y + glow.z <= 1e-4f) return 1.f;
 
     const Environment& env = *env_;
     const GlowView& view = view_;
-    const std::vector<glm::vec4>& spheres = spheres_of(*item.mesh);
-    const int surface = std::max(item.surface, 0);
-    if (std::size_t(surface) >= spheres.size()) return 1.f;
-    const glm::vec4 local = spheres[std::size_t(surface)];
+    const Spheres& spheres = spheres_of(*item.mesh);
+    const std::size_t surface = std::size_t(std::max(item.surface, 0));
+    if (surface >= spheres.by_surface.size()) return 1.f;
+    const glm::vec4 local = spheres.by_surface[surface];
     const glm::mat4& world = item.world;
     const glm::vec3 centre = glm::vec3(world * glm::vec4(glm::vec3(local), 1.f));
     const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
@@ -93,9 +100,7 @@ float GlowPlan::add(const DrawItem& item, const Material& m, std::uint32_t key) 
     const glm::vec3 to_camera = view.camera - centre;
     const float distance = glm::length(to_camera);
     if (distance <= radius * 1.05f || distance < 1e-4f) return 1.f;
-    // The bounding sphere reaches past a box's sides and a barrel's rim: the
-    // disc that glows is taken a little smaller.
-    const float radius_px = kDiscShare * radius * view.pixels_per_unit / distance;
+    const float radius_px = radius * view.pixels_per_unit / distance;
     // A surface that fills much of the screen (a wall beside the camera)
     // keeps its whole glow: a halo the size of the window would only repeat it.
     const float wide = reach_px_[2];
@@ -119,16 +124,32 @@ float GlowPlan::add(const DrawItem& item, const Material& m, std::uint32_t key) 
     const glm::vec2 half = glm::vec2(extent * 2.f / float(view.width), extent * 2.f / float(view.height));
     if (at.x - half.x > 1.f || at.x + half.x < -1.f || at.y - half.y > 1.f || at.y + half.y < -1.f) return share;
     const float depth = std::clamp(front.z / front.w, -1.f, 1.f);
-    if (getenv("HALO_DEBUG")) fprintf(stderr, "halo %s r_px %.1f extent %.1f dist %.1f fog %.2f color %.2f %.2f %.2f at %.2f %.2f\n", m.name.c_str(), radius_px, extent, distance, fog, color.x, color.y, color.z, at.x, at.y);
+    if (!shapes_) {  // counted only: four corners, as drawn
+        corners_.resize(corners_.size() + 4);
+        return share;
+    }
+    // The glowing shape: the surface's box as seen along the view, taken as
+    // a rounded rectangle (a disc for a round one).
+    const glm::vec3 half_box = (spheres.hi[surface] - spheres.lo[surface]) * 0.5f;
+    glm::vec2 across(0);
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 axis = glm::vec3(world[i]) * half_box[i];
+        across += glm::vec2(std::fabs(glm::dot(axis, view.right)), std::fabs(glm::dot(axis, view.up)));
+    }
+    const glm::vec2 box = glm::min(across * (view.pixels_per_unit / distance), glm::vec2(radius_px)) * kShapeShare;
+    const glm::vec2 reach = box + 4.f * wide;
     for (int k = 0; k < 4; ++k) {
         const glm::vec2 corner(k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f);
-        corners_.push_back(Corner{glm::vec3(at + corner * half, depth), corner * extent, glm::vec4(color, radius_px)});
+        const glm::vec2 offset = corner * reach;
+        corners_.push_back(Corner{glm::vec3(at + offset * 2.f / glm::vec2(view.width, view.height), depth),
+                                  offset, glm::vec4(color, 0.f), box});
     }
     return share;
 }
 
-void GlowPlan::begin(const Environment& env, const GlowView& view) {
+void GlowPlan::begin(const Environment& env, const GlowView& view, bool shapes) {
     env_ = &env;
+    shapes_ = shapes;
     view_ = view;
     corners_.clear();
     on_ = env.glow && env.glow_intensity > 0.f;
@@ -143,6 +164,8 @@ GlowView glow_view(const CameraView& camera, int width, int height) {
                          std::max(camera.near_dist, 1e-4f), std::max(camera.far_dist, camera.near_dist * 2));
     GlowView v;
     v.view_proj = proj * camera.view;
+    v.right = glm::vec3(camera.view[0][0], camera.view[1][0], camera.view[2][0]);
+    v.up = glm::vec3(camera.view[0][1], camera.view[1][1], camera.view[2][1]);
     v.camera = camera.position;
     v.pixels_per_unit = proj[1][1] * float(height) * 0.5f;
     v.width = width;

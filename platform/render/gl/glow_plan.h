@@ -21,6 +21,7 @@ namespace plat::gl {
 struct GlowView {
     glm::mat4 view_proj{1};
     glm::vec3 camera{0};
+    glm::vec3 right{1, 0, 0}, up{0, 1, 0};  // the camera's axes in the world
     float pixels_per_unit = 1;  // at distance 1 from the camera: half the window height / tan(fov / 2)
     int width = 0, height = 0;
 };
@@ -33,22 +34,28 @@ public:
     // The reach of the three blurs at a window 720 pixels high; they scale
     // with the window's height.
     static constexpr float kReach[3] = {6.5f, 12.f, 27.f};
-    // A surface takes on this share of its glow itself; the halo carries the rest.
-    static constexpr float kCoreShare = 0.25f;
+    // A small surface takes on this share of its glow itself, and its halo
+    // three quarters; both matched to the look of a blurred glow.
+    static constexpr float kCoreShare = 0.35f;
+    // The glowing shape against the surface's box seen along the view: round
+    // and bevelled parts fill less than their box.
+    static constexpr float kShapeShare = 0.85f;
     // World radius beyond which a surface is taken as spread out, not as one glowing disc.
     static constexpr float kLargestHalo = 1.5f;
     // The most glow a colour channel gives, as if it were stored in 8 bits at half.
     static constexpr float kMostGlow = 2.f;
-    // The glowing disc's radius against the surface's bounding sphere.
-    static constexpr float kDiscShare = 0.7f;
+
 
     struct Corner {
         glm::vec3 pos;     // normalised device coordinates, depth in front of the object
         glm::vec2 offset;  // pixels from the object's centre
-        glm::vec4 color;   // rgb: the glow at its centre; a: the object's radius in pixels
+        glm::vec4 color;   // rgb: the glow at its centre
+        glm::vec2 box;     // the object's half width and height in pixels
     };
 
-    void begin(const Environment& env, const GlowView& view);
+    // `shapes`: work out each halo's shape on screen (to draw it); without,
+    // the halos are only counted.
+    void begin(const Environment& env, const GlowView& view, bool shapes);
     // The pass's share of its own glow: 0 with the glow off, 1 for surfaces
     // that keep all of it.
     float add(const DrawItem& item, const Material& material, std::uint32_t key);
@@ -63,12 +70,13 @@ private:
         const void* vertex_data = nullptr;
         std::size_t vertex_count = 0, index_count = 0;
         std::vector<glm::vec4> by_surface;  // local centre and radius
+        std::vector<glm::vec3> lo, hi;      // local box of each surface
     };
-    const std::vector<glm::vec4>& spheres_of(const Mesh& mesh);
+    const Spheres& spheres_of(const Mesh& mesh);
 
     const Environment* env_ = nullptr;
     GlowView view_;
-    bool on_ = false;
+    bool on_ = false, shapes_ = false;
     float reach_px_[3] = {0, 0, 0};
     std::vector<Corner> corners_;
     std::unordered_map<const Mesh*, Spheres> spheres_;
