@@ -180,7 +180,7 @@ TEST_P(GlRender, GlowSpreadsLightAroundEmissiveObjects) {
     RenderFrame f = frame();
     f.items.push_back(item(*sphere, glowing, {0, 0.6f, 0}, cam));
     const glm::ivec2 c = project(cam, {0, 0.6f, 0}, kW, kH);
-    const glm::ivec2 edge = project(cam, {0.75f, 0.6f, 0}, kW, kH);  // a quarter radius outside
+    const glm::ivec2 edge = project(cam, {0.625f, 0.6f, 0}, kW, kH);  // a quarter radius outside
     env.glow = true;
     const Image on = draw(f, "glow_on");
     env.glow = false;
@@ -418,11 +418,12 @@ TEST_P(GlRender, StatsMatchTheHeadlessRenderer) {
     null.render(f);
     const auto& g = gl().stats();
     const auto& n = null.stats();
-    // 3D: 3 items + the shield pass + the glow's halo of the glowing box;
-    // 2D: the two rects, the text, the Sub rect, the last rect.
+    // 3D: 3 items + the shield pass + the glow's halos (of the glowing box
+    // and the shield) in one batch; 2D: the two rects, the text, the Sub
+    // rect, the last rect.
     EXPECT_EQ(g.draw_calls, 5 + 4);
     EXPECT_EQ(n.draw_calls, g.draw_calls);
-    const int tris = 12 + int(sphere->indices.size() / 3) * 2 + 12 + 2 + (4 + 7) * 2;
+    const int tris = 12 + int(sphere->indices.size() / 3) * 2 + 12 + 2 * 2 + (4 + 7) * 2;
     EXPECT_EQ(g.triangles, tris);
     EXPECT_EQ(n.triangles, g.triangles);
     EXPECT_GE(g.max_draw_calls, g.draw_calls);

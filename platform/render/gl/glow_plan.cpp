@@ -33,6 +33,8 @@ const GlowPlan::Spheres& GlowPlan::spheres_of(const Mesh& mesh) {
     s.by_surface.clear();
     s.lo.clear();
     s.hi.clear();
+
+
     std::vector<Mesh::Surface> surfaces = mesh.surfaces;
     if (surfaces.empty()) surfaces.push_back({0, std::uint32_t(mesh.indices.size())});
     for (const Mesh::Surface& sf : surfaces) {
@@ -94,8 +96,8 @@ float GlowPlan::add(const DrawItem& item, const Material& m, std::uint32_t key) 
     const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
                                   glm::length(glm::vec3(world[2]))});
     const float radius = local.w * scale;
-    // A surface spread over metres (a row of lamps, a wall) is no disc: it
-    // keeps its whole glow.
+    // A surface spread over metres (a row of lamps, a wall, a stand's edge
+    // and the bar above it) is no glowing shape: it keeps its whole glow.
     if (radius > kLargestHalo) return 1.f;
     const glm::vec3 to_camera = view.camera - centre;
     const float distance = glm::length(to_camera);
@@ -117,7 +119,13 @@ float GlowPlan::add(const DrawItem& item, const Material& m, std::uint32_t key) 
     if (color.x + color.y + color.z <= 1e-3f) return share;
 
     const glm::vec4 c = view.view_proj * glm::vec4(centre, 1.f);
-    const glm::vec4 front = view.view_proj * glm::vec4(centre + to_camera * (radius / distance), 1.f);
+    // The halo stands in front of the object, so the object does not hide
+    // its own glow; a flat one (a plate, a board's backing) stands at its
+    // middle, so what lies on it hides the glow behind it.
+    const glm::vec3 size = spheres.hi[surface] - spheres.lo[surface];
+    const bool flat = std::min({size.x, size.y, size.z}) < kFlat * std::max({size.x, size.y, size.z});
+    const glm::vec4 front =
+        view.view_proj * glm::vec4(flat ? centre : centre + to_camera * (radius / distance), 1.f);
     if (c.w <= 1e-4f || front.w <= 1e-4f) return share;
     const float extent = std::min(radius_px + 4.f * wide, float(view.height));
     const glm::vec2 at = glm::vec2(c) / c.w;

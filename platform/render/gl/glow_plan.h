@@ -40,8 +40,10 @@ public:
     // The glowing shape against the surface's box seen along the view: round
     // and bevelled parts fill less than their box.
     static constexpr float kShapeShare = 0.85f;
+    // A box whose least side is under this share of its greatest is flat.
+    static constexpr float kFlat = 0.2f;
     // World radius beyond which a surface is taken as spread out, not as one glowing disc.
-    static constexpr float kLargestHalo = 1.5f;
+    static constexpr float kLargestHalo = 1.f;
     // The most glow a colour channel gives, as if it were stored in 8 bits at half.
     static constexpr float kMostGlow = 2.f;
 
