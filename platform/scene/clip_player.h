@@ -46,6 +46,7 @@ bool parse_clip(const nlohmann::json& j, const std::string& name, Clip& out);
 
 class ClipPlayer : public Node {
 public:
+    ClipPlayer() { kind_flags_ |= kKindAdvancer; }
     const char* kind() const override { return "ClipPlayer"; }
     std::unique_ptr<Node> copy_alone() const override;
 
@@ -66,7 +67,6 @@ public:
     double position() const { return position_; }
     void seek(double t);  // applies property tracks at t, runs no calls
 
-    bool advances() const override { return true; }
     void advance(double real_dt) override;
     void on_enter_tree() override;
     bool call_builtin(std::string_view method, const Args& args, Value* result) override;

@@ -22,7 +22,7 @@ bool parse_ease(std::string_view name, Ease& out);    // "in", "out", "in_out"
 
 class Interpolator : public Node {
 public:
-    Interpolator() { kind_flags_ |= kKindInterpolator; }
+    Interpolator() { kind_flags_ |= kKindInterpolator | kKindAdvancer; }
     const char* kind() const override { return "Interpolator"; }
     std::unique_ptr<Node> copy_alone() const override;
 
@@ -46,7 +46,6 @@ public:
     // Anything to forget: animations or reports still held.
     bool holds_any() const { return !items_.empty() || !reports_.empty(); }
 
-    bool advances() const override { return true; }
     void advance(double real_dt) override;
     bool call_builtin(std::string_view method, const Args& args, Value* result) override;
     bool get_own(std::string_view prop, Value& out) const override;

@@ -28,6 +28,7 @@ enum NodeKindFlag : std::uint8_t {
     kKindArea = 16,
     kKindCamera = 32,
     kKindInterpolator = 64,
+    kKindAdvancer = 128,  // advanced in real seconds each frame (timers, interpolators, clips)
 };
 
 // A node's name. Renaming a node changes what paths find, so every
@@ -167,7 +168,7 @@ public:
     virtual void on_enter_tree() {}
     virtual void on_exit_tree() {}
     virtual void advance(double real_dt) {}  // timers, interpolators, clips: real seconds
-    virtual bool advances() const { return false; }
+    bool advances() const { return is(kKindAdvancer); }
 
     int tree_order = 0;  // deterministic ordering key, set when entering the tree
 

@@ -6,6 +6,7 @@ namespace plat {
 
 class Timer : public Node {
 public:
+    Timer() { kind_flags_ |= kKindAdvancer; }
     const char* kind() const override { return "Timer"; }
     std::unique_ptr<Node> copy_alone() const override { return std::unique_ptr<Node>(new Timer(*this)); }
     double wait_time = 1.0;
@@ -17,7 +18,6 @@ public:
     bool running() const { return running_; }
     double time_left() const { return running_ ? left_ : 0.0; }
 
-    bool advances() const override { return true; }
     void advance(double real_dt) override;
     void on_enter_tree() override;
     bool call_builtin(std::string_view method, const Args& args, Value* result) override;
