@@ -21,9 +21,9 @@ float smoothstep(float a, float b, float x) {
 
 }  // namespace
 
-const GlowPlan::Spheres& GlowPlan::spheres_of(const Mesh& mesh) {
-    if (spheres_.size() > 4096) spheres_.clear();  // a bound, should meshes come and go
-    Spheres& s = spheres_[&mesh];
+const GlowPlan::SurfaceBounds& GlowPlan::bounds_of(const Mesh& mesh) {
+    if (bounds_.size() > 4096) bounds_.clear();  // a bound, should meshes come and go
+    SurfaceBounds& s = bounds_[&mesh];
     if (s.vertex_data == mesh.vertices.data() && s.vertex_count == mesh.vertices.size() &&
         s.index_count == mesh.indices.size() && !s.by_surface.empty())
         return s;
@@ -33,8 +33,6 @@ const GlowPlan::Spheres& GlowPlan::spheres_of(const Mesh& mesh) {
     s.by_surface.clear();
     s.lo.clear();
     s.hi.clear();
-
-
     std::vector<Mesh::Surface> surfaces = mesh.surfaces;
     if (surfaces.empty()) surfaces.push_back({0, std::uint32_t(mesh.indices.size())});
     for (const Mesh::Surface& sf : surfaces) {
@@ -87,10 +85,10 @@ float GlowPlan::add(const DrawItem& item, const Material& m, std::uint32_t key) 
 
     const Environment& env = *env_;
     const GlowView& view = view_;
-    const Spheres& spheres = spheres_of(*item.mesh);
+    const SurfaceBounds& bounds = bounds_of(*item.mesh);
     const std::size_t surface = std::size_t(std::max(item.surface, 0));
-    if (surface >= spheres.by_surface.size()) return 1.f;
-    const glm::vec4 local = spheres.by_surface[surface];
+    if (surface >= bounds.by_surface.size()) return 1.f;
+    const glm::vec4 local = bounds.by_surface[surface];
     const glm::mat4& world = item.world;
     const glm::vec3 centre = glm::vec3(world * glm::vec4(glm::vec3(local), 1.f));
     const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
@@ -122,7 +120,7 @@ float GlowPlan::add(const DrawItem& item, const Material& m, std::uint32_t key) 
     // The halo stands in front of the object, so the object does not hide
     // its own glow; a flat one (a plate, a board's backing) stands at its
     // middle, so what lies on it hides the glow behind it.
-    const glm::vec3 size = spheres.hi[surface] - spheres.lo[surface];
+    const glm::vec3 size = bounds.hi[surface] - bounds.lo[surface];
     const bool flat = std::min({size.x, size.y, size.z}) < kFlat * std::max({size.x, size.y, size.z});
     const glm::vec4 front =
         view.view_proj * glm::vec4(flat ? centre : centre + to_camera * (radius / distance), 1.f);
@@ -138,7 +136,7 @@ float GlowPlan::add(const DrawItem& item, const Material& m, std::uint32_t key) 
     }
     // The glowing shape: the surface's box as seen along the view, taken as
     // a rounded rectangle (a disc for a round one).
-    const glm::vec3 half_box = (spheres.hi[surface] - spheres.lo[surface]) * 0.5f;
+    const glm::vec3 half_box = (bounds.hi[surface] - bounds.lo[surface]) * 0.5f;
     glm::vec2 across(0);
     for (int i = 0; i < 3; ++i) {
         const glm::vec3 axis = glm::vec3(world[i]) * half_box[i];

@@ -61,27 +61,27 @@ public:
     // The pass's share of its own glow: 0 with the glow off, 1 for surfaces
     // that keep all of it.
     float add(const DrawItem& item, const Material& material, std::uint32_t key);
-    void forget(const Mesh* mesh) { spheres_.erase(mesh); }
+    void forget(const Mesh* mesh) { bounds_.erase(mesh); }
 
     const std::vector<Corner>& corners() const { return corners_; }
     int halos() const { return int(corners_.size() / 4); }
     const float* reach_px() const { return reach_px_; }
 
 private:
-    struct Spheres {
+    struct SurfaceBounds {
         const void* vertex_data = nullptr;
         std::size_t vertex_count = 0, index_count = 0;
         std::vector<glm::vec4> by_surface;  // local centre and radius
         std::vector<glm::vec3> lo, hi;      // local box of each surface
     };
-    const Spheres& spheres_of(const Mesh& mesh);
+    const SurfaceBounds& bounds_of(const Mesh& mesh);
 
     const Environment* env_ = nullptr;
     GlowView view_;
     bool on_ = false, shapes_ = false;
     float reach_px_[3] = {0, 0, 0};
     std::vector<Corner> corners_;
-    std::unordered_map<const Mesh*, Spheres> spheres_;
+    std::unordered_map<const Mesh*, SurfaceBounds> bounds_;
 };
 
 }  // namespace plat::gl
