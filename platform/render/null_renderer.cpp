@@ -28,7 +28,7 @@ void count_passes(const RenderFrame& frame, gl::GlowPlan& glow, int w, int h, in
     gl::for_each_pass(frame, [&](const DrawItem& item, const Material& m, std::uint32_t, std::uint32_t count) {
         ++passes;
         triangles += int(count / 3);
-        if (glowing && (m.emission_energy != 0.f || !m.shader.empty())) glow.add(item, m, gl::shader_key(m));
+        if (glowing && gl::GlowPlan::may_spread(m)) glow.add(item, m, gl::shader_key(m));
     });
     if (glowing && glow.halos() > 0) {
         ++passes;

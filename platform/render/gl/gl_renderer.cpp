@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string_view>
 #include <unordered_map>
@@ -537,12 +536,9 @@ void GlRenderer::render(const RenderFrame& f) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     r.list.build(f);
-    const CameraView& cam = f.camera;
-    const float aspect = float(r.w) / float(r.h);
-    const glm::mat4 proj = glm::perspective(glm::radians(std::clamp(cam.fov_deg, 1.f, 179.f)), aspect,
-                                            std::max(cam.near_dist, 1e-4f), std::max(cam.far_dist, cam.near_dist * 2));
-    const glm::mat4 view_proj = proj * cam.view;
-    r.glow.begin(env, glow_view(cam, r.w, r.h), true);
+    const GlowView view = glow_view(f.camera, r.w, r.h);
+    const glm::mat4& view_proj = view.view_proj;
+    r.glow.begin(env, view, true);
     r.glow_shares.clear();
     for (const auto* passes : {&r.list.opaque, &r.list.blended})
         for (const DrawPass& p : *passes) r.glow_shares.push_back(r.glow.add(*p.item, *p.material, p.key));

@@ -60,7 +60,7 @@ const GlowPlan::SurfaceBounds& GlowPlan::bounds_of(const Mesh& mesh) {
 
 float GlowPlan::add(const DrawItem& item, const Material& m, std::uint32_t key) {
     if (!on_) return 0.f;
-    const ShaderKind kind = shader_kind(m);
+    const ShaderKind kind = ShaderKind(key & key_bits::kKindMask);
     // The sonar's rings span the tunnel: they keep their whole glow.
     if (kind == ShaderKind::Sonar) return 1.f;
     glm::vec3 glow(0);
@@ -118,12 +118,13 @@ float GlowPlan::add(const DrawItem& item, const Material& m, std::uint32_t key) 
 
     const glm::vec4 c = view.view_proj * glm::vec4(centre, 1.f);
     // The halo stands in front of the object, so the object does not hide
-    // its own glow; a flat one (a plate, a board's backing) stands at its
-    // middle, so what lies on it hides the glow behind it.
+    // its own glow; a flat one (a plate, a board's backing) stands behind
+    // it, so what lies on it hides the glow there, and a plate seen at a
+    // slant does not cut its halo in two.
     const glm::vec3 size = bounds.hi[surface] - bounds.lo[surface];
     const bool flat = std::min({size.x, size.y, size.z}) < kFlat * std::max({size.x, size.y, size.z});
     const glm::vec4 front =
-        view.view_proj * glm::vec4(flat ? centre : centre + to_camera * (radius / distance), 1.f);
+        view.view_proj * glm::vec4(centre + to_camera * ((flat ? -radius : radius) / distance), 1.f);
     if (c.w <= 1e-4f || front.w <= 1e-4f) return share;
     const float extent = std::min(radius_px + 4.f * wide, float(view.height));
     const glm::vec2 at = glm::vec2(c) / c.w;

@@ -26,7 +26,8 @@ struct GlowView {
     int width = 0, height = 0;
 };
 
-// The view of a frame's camera on a w x h window, as the renderer projects it.
+// The view of a frame's camera on a w x h window: the one projection the
+// renderer draws with and the glow plan places its halos by.
 GlowView glow_view(const CameraView& camera, int width, int height);
 
 class GlowPlan {
@@ -62,6 +63,9 @@ public:
     // that keep all of it.
     float add(const DrawItem& item, const Material& material, std::uint32_t key);
     void forget(const Mesh* mesh) { bounds_.erase(mesh); }
+    // Whether a pass of this material can spread a halo at all (it emits,
+    // or it is an effect): a cheap test before working out its key.
+    static bool may_spread(const Material& m) { return m.emission_energy != 0.f || !m.shader.empty(); }
 
     const std::vector<Corner>& corners() const { return corners_; }
     int halos() const { return int(corners_.size() / 4); }
