@@ -284,6 +284,7 @@ void BM_RenderedRunFrameCpu(benchmark::State& state) {
         step(*g);
         target.draw(*g, overlay);
     }
+    target.renderer().finish();
     long frames = 0;
     const double cpu0 = cpu_ms();
     for (auto _ : state) {
@@ -292,6 +293,7 @@ void BM_RenderedRunFrameCpu(benchmark::State& state) {
         target.app()->swap();
         ++frames;
     }
+    target.renderer().finish();  // the rasteriser's threads may still be drawing the last frames
     state.counters["cpu_ms_per_frame"] = (cpu_ms() - cpu0) / double(std::max(frames, 1L));
     state.SetLabel(preset);
 }

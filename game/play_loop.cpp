@@ -66,6 +66,7 @@ int play_window(const CliOptions& cli, std::ostream& out, std::ostream& err) {
         app.swap();
     }
     game.save_now();  // a save still being written is finished first
+    target.renderer().finish();  // the wall time counts every frame drawn
     if (cli.stats) print_stats(out, collect_stats(game.tree(), clock, &target.renderer().stats()));
     return 0;
 }

@@ -386,6 +386,7 @@ int run_script_file(const CliOptions& cli, std::ostream& out, std::ostream& err)
     setup.can_shot = target.real_pixels();
     ScriptRunner runner(game, setup);
     const bool ok = runner.run(commands);
+    target.renderer().finish();  // the wall time counts every frame drawn
     if (cli.stats) print_stats(out, collect_stats(game.tree(), clock, &target.renderer().stats()));
     if (!ok) err << cli.script << ": " << runner.failures() << " failed\n";
     return ok ? 0 : 1;

@@ -11,6 +11,9 @@ uniform float u_additive;       // 1 for Add/Sub blending: fog fades to nothing,
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
+#if defined(VERTEX_LIGHTING) || defined(UNSHADED)
+in float v_fog_distance;
+#endif
 #ifdef VERTEX_LIGHTING
 in vec3 v_diffuse;
 #ifdef SPECULAR
@@ -36,7 +39,11 @@ vec3 dithered(vec3 color) {
 }
 
 void main() {
+#ifdef NO_TEXTURE
+    vec4 texel = vec4(1.0);
+#else
     vec4 texel = texture(u_albedo_tex, v_uv);
+#endif
     vec4 base = u_albedo * texel;
 #if defined(UNSHADED)
     vec3 lit = base.rgb;
@@ -59,7 +66,7 @@ void main() {
 #endif
 #endif
 #if defined(UNSHADED) || defined(VERTEX_LIGHTING)
-    float fog = fog_amount(v_world);
+    float fog = fog_at(v_fog_distance);
 #else
     float fog = fog_at(view_distance);
 #endif
@@ -73,5 +80,9 @@ void main() {
     vec3 color = mix(lit, u_fog_color.rgb * (1.0 - u_additive), fog) + emitted * (fog * u_shine_through_fog);
     vec3 glow = (max(lit - vec3(u_glow_threshold), 0.0) + u_emission * 0.5) * (1.0 - fog);
 #endif
+#ifdef NO_GLOW
+    o_color = vec4(dithered(color), base.a);
+#else
     o_color = vec4(dithered(with_glow(color, glow)), base.a);
+#endif
 }

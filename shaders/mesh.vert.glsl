@@ -13,6 +13,11 @@ uniform float u_inflate;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+#if defined(VERTEX_LIGHTING) || defined(UNSHADED)
+// Surfaces that do not light each pixel take the fog's distance from their
+// vertices too: one value to interpolate instead of a position.
+out float v_fog_distance;
+#endif
 #ifdef VERTEX_LIGHTING
 out vec3 v_diffuse;
 #ifdef SPECULAR
@@ -34,8 +39,11 @@ void main() {
     v_world = world.xyz;
     v_normal = normalize(u_normal_mat * a_normal);
     v_uv = a_uv * u_uv_scale;
+#if defined(VERTEX_LIGHTING) || defined(UNSHADED)
+    v_fog_distance = length(u_camera_pos - v_world);
+#endif
 #ifdef VERTEX_LIGHTING
-    vec3 v = normalize(u_camera_pos - v_world);
+    vec3 v = (u_camera_pos - v_world) / max(v_fog_distance, 1e-6);
     v_diffuse = ambient_term(v_normal) + u_light_color * diffuse_term(v_normal, u_light_dir, v);
 #ifdef SPECULAR
     v_specular = u_light_color * specular_term(v_normal, u_light_dir, v);

@@ -76,6 +76,8 @@ public:
     // Pixel size of the target; called on resize.
     virtual void resize(int width, int height) = 0;
     virtual void render(const RenderFrame& frame) = 0;
+    // Waits until every frame handed over so far is drawn.
+    virtual void finish() {}
     // RGBA rows top to bottom of the last rendered frame; false when unsupported.
     virtual bool read_pixels(std::vector<unsigned char>& rgba, int& width, int& height) = 0;
     virtual const RenderStats& stats() const = 0;

@@ -329,6 +329,49 @@ TEST_P(GlRender, PerVertexAndPerPixelLightingBothShade) {
     }
 }
 
+// The cheaper variants draw what the full shader draws: a surface with no
+// image samples nothing, a surface lit per vertex takes the fog's distance
+// from its vertices, and with the glow off nothing glows.
+TEST_P(GlRender, CheaperVariantsDrawWhatTheFullShaderDraws) {
+    env.glow = false;
+    env.ambient_energy = 0.6f;
+    RenderFrame f = frame();
+    f.camera = look_at({0, 1.5f, 2}, {0, 0.2f, -8});
+    auto white = std::make_shared<plat::Texture>();
+    white->width = white->height = 1;
+    white->rgba = {255, 255, 255, 255};
+    Material plain;
+    plain.albedo = {0.9f, 0.8f, 0.7f, 1};
+    plain.diffuse = plat::DiffuseModel::Lambert;  // a flat floor is lit evenly either way
+    struct Case {
+        const char* name;
+        bool textured, per_vertex;
+    };
+    const Case cases[] = {{"untextured", false, false}, {"per_vertex_fog", true, true}};
+    Material full = plain;
+    full.albedo_texture = white;
+    f.items = {item(*floor, full, {0, 0, -16}, f.camera)};
+    const Image reference = draw(f, "variants_full");
+    for (const Case& c : cases) {
+        Material m = plain;
+        if (c.textured) m.albedo_texture = white;
+        m.vertex_lighting = c.per_vertex;
+        f.items = {item(*floor, m, {0, 0, -16}, f.camera)};
+        const Image img = draw(f, std::string("variants_") + c.name);
+        // Rows from near the camera to past the fog's end: the same fade.
+        double brightest = 0;
+        for (int y = kH - 8; y > kH / 2; y -= 8) {
+            const double want = reference.mean(kW / 2 - 40, y - 2, kW / 2 + 40, y + 2).luma();
+            const double got = img.mean(kW / 2 - 40, y - 2, kW / 2 + 40, y + 2).luma();
+            EXPECT_NEAR(got, want, 3.0) << c.name << " row " << y;
+            brightest = std::max(brightest, want);
+        }
+        EXPECT_GT(brightest, 60) << "the near floor is lit";
+        const glm::ivec2 far = project(f.camera, {0, 0, -20}, kW, kH);
+        EXPECT_LT(img.mean(far.x - 20, far.y - 2, far.x + 20, far.y + 2).luma(), 20) << c.name << ": fogged away";
+    }
+}
+
 TEST_P(GlRender, ShieldPassAddsACyanRim) {
     env.glow = false;
     RenderFrame f = frame();

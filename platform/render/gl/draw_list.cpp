@@ -22,6 +22,7 @@ std::uint32_t shader_key(const Material& m) {
     // follows it frame by frame.
     const bool emits = m.emission_energy != 0.f && (m.emission.r != 0.f || m.emission.g != 0.f || m.emission.b != 0.f);
     if (!emits) key |= kNoEmission;
+    if (!m.albedo_texture) key |= kNoTexture;
     if (m.unshaded) return key | kUnshaded;
     if (m.vertex_lighting) key |= kVertexLighting;
     if (m.diffuse == DiffuseModel::Lambert) key |= kLambert;

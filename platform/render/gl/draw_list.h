@@ -20,6 +20,8 @@ constexpr std::uint32_t kUnshaded = 1u << 3;
 constexpr std::uint32_t kLambert = 1u << 4;
 constexpr std::uint32_t kSpecular = 1u << 5;
 constexpr std::uint32_t kNoEmission = 1u << 6;  // emits nothing now: the shader skips the emission terms
+constexpr std::uint32_t kNoTexture = 1u << 7;   // no albedo image: nothing to sample
+constexpr std::uint32_t kNoGlow = 1u << 8;      // takes no glow this frame (the glow is off): picked when drawn
 }  // namespace key_bits
 
 ShaderKind shader_kind(const Material& m);

@@ -85,7 +85,10 @@ namespace plat::gl {
     X(PFNGLREADBUFFERPROC, glReadBuffer, true)                                 \
     X(PFNGLREADPIXELSPROC, glReadPixels, true)                                 \
     X(PFNGLINVALIDATEFRAMEBUFFERPROC, glInvalidateFramebuffer, false)          \
-    X(PFNGLFINISHPROC, glFinish, true)
+    X(PFNGLFINISHPROC, glFinish, true)                                         \
+    X(PFNGLFENCESYNCPROC, glFenceSync, true)                                   \
+    X(PFNGLCLIENTWAITSYNCPROC, glClientWaitSync, true)                         \
+    X(PFNGLDELETESYNCPROC, glDeleteSync, true)
 
 #define PLAT_GL_DECLARE(type, name, required) extern type name;
 PLAT_GL_FUNCTIONS(PLAT_GL_DECLARE)

@@ -13,6 +13,7 @@
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gl_shader.h"
 #include "platform/render/gl/gl_state.h"
+#include "platform/render/gl/frame_pacer.h"
 #include "platform/render/gl/glow_halos.h"
 #include "platform/render/gl/gpu_cache.h"
 #include "platform/render/gl/post_chain.h"
@@ -73,6 +74,8 @@ std::string defines_for(std::uint32_t key, bool gles) {
     if (key & kLambert) d += "#define LAMBERT\n";
     if (key & kSpecular) d += "#define SPECULAR\n";
     if (key & kNoEmission) d += "#define NO_EMISSION\n";
+    if (key & kNoTexture) d += "#define NO_TEXTURE\n";
+    if (key & kNoGlow) d += "#define NO_GLOW\n";
     if (ShaderKind(key & kKindMask) == ShaderKind::Sonar) d += "#define SONAR\n";
     return d;
 }
@@ -134,6 +137,7 @@ struct GlRenderer::Impl {
     PostChain post;
     GlowPlan glow;
     GlowHalos halos;
+    FramePacer pacer;
     std::vector<float> glow_shares;  // opaque passes, then blended ones
     DrawList list;
     UiBatcher ui;
@@ -367,6 +371,8 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, const fl
         const bool sonar = ShaderKind(pass.key & key_bits::kKindMask) == ShaderKind::Sonar;
         SonarPulses pulses;
         std::uint32_t key = pass.key;
+        const float glow = glow_gain * glow_shares[i];
+        if (glow <= 0.f && !sonar) key |= key_bits::kNoGlow;
         if (sonar) {
             pulses = sonar_pulses(m, f.time);
             keep_visible_pulses(pulses, m, *pass.item);
@@ -390,7 +396,7 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, const fl
         glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(world));
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
         glUniformMatrix3fv(p->normal_mat, 1, GL_FALSE, glm::value_ptr(nm));
-        glUniform1f(p->glow_gain, glow_gain * glow_shares[i]);
+        glUniform1f(p->glow_gain, glow);
         bool scissored = false, clipped = false;
         if (sonar) {
             int box[4];
@@ -516,6 +522,7 @@ void GlRenderer::render(const RenderFrame& f) {
     r.st.invalidate();
     r.st.reset_binds();
     if (!r.ok || r.w <= 0 || r.h <= 0) return;
+    r.pacer.before_frame();
 
     const Environment& env = f.environment ? *f.environment : default_environment();
     const float saturation = std::clamp(env.saturation, 0.f, 4.f);
@@ -555,6 +562,7 @@ void GlRenderer::render(const RenderFrame& f) {
         r.post.finish(r.st, saturation, r.empty_vao);
     }
     r.draw_ui(f);
+    r.pacer.after_frame();
 
     s.texture_binds = r.st.binds();
     s.total_draw_calls += s.draw_calls;
@@ -566,6 +574,10 @@ void GlRenderer::render(const RenderFrame& f) {
         r.cache.evict_unused(r.frame_no, kEvictAfterFrames);
         r.st.invalidate();
     }
+}
+
+void GlRenderer::finish() {
+    if (impl_->ok) impl_->pacer.finish();
 }
 
 bool GlRenderer::read_pixels(std::vector<unsigned char>& rgba, int& width, int& height) {

@@ -1,8 +1,9 @@
 #pragma once
 // The OpenGL renderer: draws a RenderFrame on a GL 3.3 core or a GLES 3.0
-// context with one set of shaders. 3D items go into an offscreen target
-// (when glow or saturation need it), then glow, saturation and the 2D pass
-// finish the image in the window.
+// context with one set of shaders. 3D items go straight into the window,
+// each glowing surface with its own glow and small ones with halos; only a
+// changed saturation takes an offscreen target and a full-screen pass. The
+// 2D pass comes last. The CPU stays at most two frames ahead of the GPU.
 //
 // Shader files are read from <asset_root>/shaders/*.glsl; any file missing
 // there comes from the copy built into the binary. The UI font is
@@ -38,6 +39,7 @@ public:
 
     void resize(int width, int height) override;
     void render(const RenderFrame& frame) override;
+    void finish() override;
     // The window's image as last rendered: call between render() and the swap.
     bool read_pixels(std::vector<unsigned char>& rgba, int& width, int& height) override;
     const RenderStats& stats() const override;
