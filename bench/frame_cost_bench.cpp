@@ -256,7 +256,9 @@ void BM_ProcessStartToFirstMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_ProcessStartToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // CPU of the whole process (the software rasteriser's threads too) per
-// rendered frame of a run, by preset, through an off-screen GL 3.3 window.
+// rendered frame of a run, by preset, through an off-screen GL 3.3 window:
+// ten seconds from the first second of a run, the X-ray sweep included, as
+// the render-cost script plays them.
 void BM_RenderedRunFrameCpu(benchmark::State& state) {
     static const char* presets[] = {"low", "medium", "high"};
     const char* preset = presets[state.range(0)];
@@ -297,7 +299,7 @@ void BM_RenderedRunFrameCpu(benchmark::State& state) {
     state.counters["cpu_ms_per_frame"] = (cpu_ms() - cpu0) / double(std::max(frames, 1L));
     state.SetLabel(preset);
 }
-BENCHMARK(BM_RenderedRunFrameCpu)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_RenderedRunFrameCpu)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

@@ -32,8 +32,12 @@ vec3 with_glow(vec3 color, vec3 glow) {
 }
 
 // Interleaved gradient noise of a level either way, so the dark fog
-// gradients do not band; a hash without trigonometry.
+// gradients do not band; a hash without trigonometry. It comes with the glow,
+// as it came with the glow's pass: the lowest preset goes without both.
 vec3 dithered(vec3 color) {
+#ifdef NO_DITHER
+    return color;
+#endif
     float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
     return color + (noise - 0.5) / 255.0;
 }

@@ -156,6 +156,39 @@ TEST(NullRenderer, UiBatchesBreakOnBlendAndTexture) {
     }
 }
 
+// How many texels a design pixel of an image batch spans decides whether
+// the 2D pass may sample it without mip levels: the most of its quads.
+TEST(UiBatcher, AnImageBatchKnowsHowFarItsImagesAreShrunk) {
+    plat::Texture icon;
+    icon.width = 128;
+    icon.height = 64;
+    icon.rgba.assign(128 * 64 * 4, 255);
+    auto image = [&](glm::vec2 size) {
+        plat::UiItem u;
+        u.kind = plat::UiItem::Kind::Image;
+        u.size = size;
+        u.texture = &icon;
+        return u;
+    };
+    struct Case {
+        const char* name;
+        std::vector<plat::UiItem> ui;
+        float texels_per_pixel;
+    };
+    const Case cases[] = {
+        {"own_size", {image({128, 64})}, 1.f},
+        {"enlarged", {image({256, 128})}, 0.5f},
+        {"shrunk_in_one_direction", {image({128, 16})}, 4.f},
+        {"the_most_shrunk_of_a_batch", {image({256, 128}), image({44, 44})}, 128.f / 44.f},
+    };
+    for (const Case& c : cases) {
+        plat::gl::UiBatcher b;
+        b.build(c.ui, nullptr);
+        ASSERT_EQ(b.batches.size(), 1u) << c.name;
+        EXPECT_FLOAT_EQ(b.batches[0].texels_per_pixel, c.texels_per_pixel) << c.name;
+    }
+}
+
 // The headless renderer only counts; the GL renderer builds its draw list and
 // its 2D batches. Frames of every kind of item, drawn by both ways, must give
 // the same draw calls and triangles.

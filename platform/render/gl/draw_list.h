@@ -22,6 +22,7 @@ constexpr std::uint32_t kSpecular = 1u << 5;
 constexpr std::uint32_t kNoEmission = 1u << 6;  // emits nothing now: the shader skips the emission terms
 constexpr std::uint32_t kNoTexture = 1u << 7;   // no albedo image: nothing to sample
 constexpr std::uint32_t kNoGlow = 1u << 8;      // takes no glow this frame (the glow is off): picked when drawn
+constexpr std::uint32_t kNoDither = 1u << 9;    // the environment's glow is off: colours go out undithered
 }  // namespace key_bits
 
 ShaderKind shader_kind(const Material& m);

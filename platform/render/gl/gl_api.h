@@ -88,7 +88,11 @@ namespace plat::gl {
     X(PFNGLFINISHPROC, glFinish, true)                                         \
     X(PFNGLFENCESYNCPROC, glFenceSync, true)                                   \
     X(PFNGLCLIENTWAITSYNCPROC, glClientWaitSync, true)                         \
-    X(PFNGLDELETESYNCPROC, glDeleteSync, true)
+    X(PFNGLDELETESYNCPROC, glDeleteSync, true)                                 \
+    X(PFNGLGENSAMPLERSPROC, glGenSamplers, true)                               \
+    X(PFNGLDELETESAMPLERSPROC, glDeleteSamplers, true)                         \
+    X(PFNGLBINDSAMPLERPROC, glBindSampler, true)                               \
+    X(PFNGLSAMPLERPARAMETERIPROC, glSamplerParameteri, true)
 
 #define PLAT_GL_DECLARE(type, name, required) extern type name;
 PLAT_GL_FUNCTIONS(PLAT_GL_DECLARE)

@@ -50,6 +50,9 @@ struct Program3D {
 };
 
 // Variants the renderer picks by itself, above the material's key bits.
+// Nearest-mip sampling keeps the full image up to a level of detail of one
+// half, that is up to sqrt(2) texels a pixel.
+constexpr float kPlainSamplingLimit = 1.41421356f;
 constexpr std::uint32_t kSonarEcho = 1u << 16;  // the sonar's second ring is visible
 constexpr std::uint32_t kSonarClip = 1u << 17;  // the sonar is clipped to where its rings show
 constexpr GLenum kClipDistance0 = 0x3000;       // GL_CLIP_DISTANCE0, also GLES's _EXT
@@ -76,6 +79,7 @@ std::string defines_for(std::uint32_t key, bool gles) {
     if (key & kNoEmission) d += "#define NO_EMISSION\n";
     if (key & kNoTexture) d += "#define NO_TEXTURE\n";
     if (key & kNoGlow) d += "#define NO_GLOW\n";
+    if (key & kNoDither) d += "#define NO_DITHER\n";
     if (ShaderKind(key & kKindMask) == ShaderKind::Sonar) d += "#define SONAR\n";
     return d;
 }
@@ -148,6 +152,10 @@ struct GlRenderer::Impl {
     GLuint ui_vao = 0, ui_vbo = 0, ui_ibo = 0;
     std::size_t ui_vbo_size = 0;
     GLuint empty_vao = 0, white_tex = 0, font_tex = 0;
+    // For images the 2D pass draws near their own size, where a mip level
+    // would come out as the full image anyway: plain bilinear, wrapping as
+    // the texture does, without working out a level for every pixel.
+    GLuint plain_samplers[2] = {0, 0};  // clamped, repeating
     std::uint64_t font_generation = 0;
     std::shared_ptr<Font> font;
     RenderStats stats;
@@ -178,6 +186,7 @@ GlRenderer::Impl::~Impl() {
     glDeleteBuffers(2, bufs);
     GLuint texs[2] = {white_tex, font_tex};
     glDeleteTextures(2, texs);
+    glDeleteSamplers(2, plain_samplers);
 }
 
 bool GlRenderer::Impl::init() {
@@ -204,6 +213,14 @@ bool GlRenderer::Impl::init() {
     h = vp[3];
 
     glGenVertexArrays(1, &empty_vao);
+    glGenSamplers(2, plain_samplers);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        const GLuint sm = plain_samplers[repeat];
+        glSamplerParameteri(sm, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(sm, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(sm, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(sm, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    }
     glGenTextures(1, &white_tex);
     glBindTexture(GL_TEXTURE_2D, white_tex);
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -373,6 +390,7 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, const fl
         std::uint32_t key = pass.key;
         const float glow = glow_gain * glow_shares[i];
         if (glow <= 0.f && !sonar) key |= key_bits::kNoGlow;
+        if (glow_gain <= 0.f && !sonar) key |= key_bits::kNoDither;
         if (sonar) {
             pulses = sonar_pulses(m, f.time);
             keep_visible_pulses(pulses, m, *pass.item);
@@ -482,6 +500,11 @@ void GlRenderer::Impl::draw_ui(const RenderFrame& f) {
         if (b.source == UiBatch::Source::Image) tex = texture_for(b.texture);
         else if (b.source == UiBatch::Source::Font) tex = font_tex;
         if (tex) st.bind_texture(0, tex);
+        // Up to sqrt(2) texels a pixel, nearest-mip sampling picks the
+        // full image: the plain sampler draws the same for less.
+        const bool plain = b.source == UiBatch::Source::Image && b.texture && b.texture->mipmaps &&
+                           b.texels_per_pixel / s <= kPlainSamplingLimit;
+        if (plain) glBindSampler(0, plain_samplers[b.texture->repeat ? 1 : 0]);
         st.blend(to_blend(b.blend));
         const std::uintptr_t base = std::uintptr_t(b.first_quad) * 4 * sizeof(UiVertex);
         auto at = [&](std::size_t off) { return reinterpret_cast<const void*>(base + off); };
@@ -492,6 +515,7 @@ void GlRenderer::Impl::draw_ui(const RenderFrame& f) {
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(UiVertex, color2)));
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(UiVertex, shape)));
         glDrawElements(GL_TRIANGLES, GLsizei(b.quads * 6), GL_UNSIGNED_SHORT, nullptr);
+        if (plain) glBindSampler(0, 0);
         ++stats.draw_calls;
         stats.triangles += int(b.quads * 2);
     }

@@ -62,9 +62,13 @@ void UiBatcher::build(const std::vector<UiItem>& items, const Font* font) {
             }
             case UiItem::Kind::Image:
                 if (it.size.x <= 0 || it.size.y <= 0) break;
-                if (it.texture && it.texture->width > 0 && it.texture->height > 0)
+                if (it.texture && it.texture->width > 0 && it.texture->height > 0) {
                     quad(p0, p1, {0, 0}, {1, 1}, col, 0, glm::vec4(0), UiMode::Textured, Src::Image, it.texture,
                          it.blend);
+                    float& step = batches.back().texels_per_pixel;
+                    step = std::max({step, float(it.texture->width) / it.size.x,
+                                     float(it.texture->height) / it.size.y});
+                }
                 else
                     quad(p0, p1, {0, 0}, {0, 0}, col, 0, glm::vec4(0), UiMode::Flat, Src::None, nullptr, it.blend);
                 break;

@@ -28,6 +28,8 @@ struct UiBatch {
     const Texture* texture = nullptr;  // Image
     BlendMode blend = BlendMode::Mix;
     std::uint32_t first_quad = 0, quads = 0;
+    // Image: the most texels a design pixel of its quads spans.
+    float texels_per_pixel = 0;
 };
 
 // Nothing of the item reaches the screen, so no batch draws it: a clear fill
