@@ -55,12 +55,17 @@ void Box::ready() {
     if (shoped) xr_tween("off");
     if (!shoped && !boosted) {
         plat::Random& rnd = *tree().services().random;
-        if (rnd.range(0, 2) == 0) node->queue_free();
+        const bool kept = rnd.range(0, 2) != 0;
+        if (!kept) node->queue_free();
         int t = rnd.range(1, 15);
-        if (t <= 7) type = "metal", set_indicator("000000", "a3a3a3");
-        else if (t <= 12) type = "plastic", set_indicator("08ff00", "08ff00");
-        else if (t <= 14) type = "rubber", set_indicator("000000", "000000");
-        else type = "gold", set_indicator("ffd800", "775900");
+        // A box that goes at once is never drawn: it needs its type, not its look.
+        auto show = [&](const char* base, const char* emission) {
+            if (kept) set_indicator(base, emission);
+        };
+        if (t <= 7) type = "metal", show("000000", "a3a3a3");
+        else if (t <= 12) type = "plastic", show("08ff00", "08ff00");
+        else if (t <= 14) type = "rubber", show("000000", "000000");
+        else type = "gold", show("ffd800", "775900");
     } else {
         shopset(type);
     }
