@@ -26,6 +26,9 @@ void FramePacer::before_frame() {
 
 void FramePacer::after_frame() {
     if (GLsync f = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) fences_.push_back(f);
+    // Hand the frame over now: a surface whose swap does nothing (off-screen)
+    // would otherwise keep it until the wait, and nothing would overlap.
+    glFlush();
 }
 
 void FramePacer::finish() {

@@ -86,6 +86,7 @@ namespace plat::gl {
     X(PFNGLREADPIXELSPROC, glReadPixels, true)                                 \
     X(PFNGLINVALIDATEFRAMEBUFFERPROC, glInvalidateFramebuffer, false)          \
     X(PFNGLFINISHPROC, glFinish, true)                                         \
+    X(PFNGLFLUSHPROC, glFlush, true)                                           \
     X(PFNGLFENCESYNCPROC, glFenceSync, true)                                   \
     X(PFNGLCLIENTWAITSYNCPROC, glClientWaitSync, true)                         \
     X(PFNGLDELETESYNCPROC, glDeleteSync, true)                                 \
