@@ -372,6 +372,22 @@ TEST_P(GlRender, CheaperVariantsDrawWhatTheFullShaderDraws) {
     }
 }
 
+// An off-screen surface never makes a swap wait: the renderer itself keeps
+// the CPU at most two frames ahead, and finish() waits for the rest.
+TEST_P(GlRender, FramesNeverPileUpAheadOfTheGpu) {
+    RenderFrame f = frame();
+    f.items.push_back(item(*floor, orange, {0, 0, -16}, cam));
+    for (int i = 0; i < 12; ++i) {
+        gl().render(f);
+        EXPECT_GE(gl().frames_in_flight(), 1u);
+        EXPECT_LE(gl().frames_in_flight(), 2u) << "frame " << i;
+    }
+    gl().finish();
+    EXPECT_EQ(gl().frames_in_flight(), 0u);
+    const Image img = draw(f, "after_finish");  // and drawing goes on as before
+    EXPECT_GT(img.mean(0, kH / 2, kW, kH).luma(), 5);
+}
+
 TEST_P(GlRender, ShieldPassAddsACyanRim) {
     env.glow = false;
     RenderFrame f = frame();

@@ -25,6 +25,8 @@ public:
     void after_frame();
     // Waits until every frame handed over so far is drawn.
     void finish();
+    // Frames handed over whose drawing was not seen to end yet.
+    std::size_t in_flight() const { return fences_.size(); }
 
 private:
     void wait_for_oldest();

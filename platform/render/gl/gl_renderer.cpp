@@ -659,6 +659,7 @@ std::size_t GlRenderer::cached_meshes() const { return impl_->cache.mesh_count()
 std::size_t GlRenderer::cached_textures() const { return impl_->cache.texture_count(); }
 long GlRenderer::mesh_uploads() const { return impl_->cache.mesh_uploads(); }
 long GlRenderer::texture_uploads() const { return impl_->cache.texture_uploads(); }
+std::size_t GlRenderer::frames_in_flight() const { return impl_->pacer.in_flight(); }
 bool GlRenderer::gles() const { return impl_->opt.gles; }
 int GlRenderer::width() const { return impl_->w; }
 int GlRenderer::height() const { return impl_->h; }

@@ -70,6 +70,8 @@ public:
     std::size_t cached_textures() const;
     long mesh_uploads() const;
     long texture_uploads() const;
+    // Frames handed to the GPU and maybe still being drawn: at most two.
+    std::size_t frames_in_flight() const;
     bool gles() const;
     int width() const;
     int height() const;
