@@ -64,7 +64,7 @@ void draw_frame(Game& game, const AdOverlay& overlay, plat::Renderer& renderer) 
     renderer.render(f);
 }
 
-std::unique_ptr<Game> boot_game(const FrameTarget& target, GameOptions opts, std::ostream& err) {
+std::unique_ptr<Game> boot_game(FrameTarget& target, GameOptions opts, std::ostream& err) {
     opts.view_size = target.design_size();
     opts.font = target.font();
     auto game = std::make_unique<Game>(opts);
@@ -73,6 +73,7 @@ std::unique_ptr<Game> boot_game(const FrameTarget& target, GameOptions opts, std
         err << "catrun: the game did not start: " << error << '\n';
         return nullptr;
     }
+    if (target.app()) target.app()->gl_renderer().warm_up(game->tree().resources().material_textures());
     return game;
 }
 

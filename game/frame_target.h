@@ -57,7 +57,8 @@ void draw_frame(Game& game, const AdOverlay& overlay, plat::Renderer& renderer);
 
 // Starts the game for this target: its view size and font are known
 // before anything in the scene starts. Null, with the reason on `err`, when
-// the game cannot start.
-std::unique_ptr<Game> boot_game(const FrameTarget& target, GameOptions opts, std::ostream& err);
+// the game cannot start. A window's renderer readies the materials' images
+// over the first frames.
+std::unique_ptr<Game> boot_game(FrameTarget& target, GameOptions opts, std::ostream& err);
 
 }  // namespace game

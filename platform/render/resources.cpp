@@ -1,5 +1,7 @@
 #include "platform/render/resources.h"
 
+#include <algorithm>
+
 #include <limits>
 
 #include "platform/render/image.h"
@@ -277,6 +279,15 @@ std::shared_ptr<Material> ResourceLibrary::material(const std::string& name) {
         slot->library = this;
     }
     return slot;
+}
+
+std::vector<std::shared_ptr<const Texture>> ResourceLibrary::material_textures() const {
+    std::vector<std::shared_ptr<const Texture>> out;
+    for (const auto& [name, material] : materials_)
+        for (const Material* m = material.get(); m; m = m->next_pass.get())
+            if (m->albedo_texture && std::find(out.begin(), out.end(), m->albedo_texture) == out.end())
+                out.push_back(m->albedo_texture);
+    return out;
 }
 
 std::shared_ptr<Material> ResourceLibrary::find_material(const std::string& name) const {

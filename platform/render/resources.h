@@ -124,6 +124,8 @@ class ResourceLibrary {
 public:
     std::shared_ptr<Material> material(const std::string& name);  // created on first use
     std::shared_ptr<Material> find_material(const std::string& name) const;
+    // The images of every shared material and its extra passes, each once.
+    std::vector<std::shared_ptr<const Texture>> material_textures() const;
     std::shared_ptr<Texture> texture(const std::string& name);     // loaded/generated on first use
     std::shared_ptr<Environment> environment(const std::string& name);
     std::shared_ptr<PanelStyle> style(const std::string& name);  // created on first use (style.cpp)

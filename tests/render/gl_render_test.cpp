@@ -533,6 +533,37 @@ TEST_P(GlRender, TexturesAndMeshesUploadOnceAndFollowChanges) {
     EXPECT_EQ(gl().texture_uploads() - t0, 3);
 }
 
+// Images readied ahead go up one a frame, so their first draw uploads
+// nothing and stalls nothing.
+TEST_P(GlRender, ImagesReadiedAheadAreUpOneAFrameBeforeTheyAreDrawn) {
+    env.glow = false;
+    std::vector<std::shared_ptr<const plat::Texture>> images;
+    for (int i = 0; i < 3; ++i) {
+        auto t = std::make_shared<plat::Texture>();
+        t->width = t->height = 2;
+        t->rgba.assign(16, 255);
+        images.push_back(t);
+    }
+    const long t0 = gl().texture_uploads();
+    gl().warm_up(images);
+    RenderFrame empty = frame();
+    for (long frames = 1; frames <= 3; ++frames) {
+        gl().render(empty);
+        EXPECT_EQ(gl().texture_uploads() - t0, frames);
+        EXPECT_EQ(gl().textures_to_warm_up(), std::size_t(3 - frames));
+    }
+    gl().render(empty);
+    EXPECT_EQ(gl().texture_uploads() - t0, 3) << "nothing left to ready";
+    Material m;
+    m.unshaded = true;
+    m.albedo_texture = std::const_pointer_cast<plat::Texture>(images[1]);
+    RenderFrame f = frame();
+    f.items.push_back(item(*box, m, {0, 0.5f, 0}, cam));
+    draw(f);
+    EXPECT_EQ(gl().texture_uploads() - t0, 3) << "drawn from the copy made ahead";
+    for (const auto& t : images) gl().forget(t.get());
+}
+
 TEST_P(GlRender, UnusedMeshesAreEvicted) {
     RenderFrame f = frame();
     env.glow = false;

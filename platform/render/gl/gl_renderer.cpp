@@ -143,6 +143,7 @@ struct GlRenderer::Impl {
     GlowHalos halos;
     FramePacer pacer;
     std::vector<float> glow_shares;  // opaque passes, then blended ones
+    std::vector<std::shared_ptr<const Texture>> warm_queue;  // the next one last
     DrawList list;
     UiBatcher ui;
     std::unordered_map<std::uint32_t, std::unique_ptr<Program3D>> programs;
@@ -586,6 +587,10 @@ void GlRenderer::render(const RenderFrame& f) {
         r.post.finish(r.st, saturation, r.empty_vao);
     }
     r.draw_ui(f);
+    if (!r.warm_queue.empty()) {
+        r.texture_for(r.warm_queue.back().get());
+        r.warm_queue.pop_back();
+    }
     r.pacer.after_frame();
 
     s.texture_binds = r.st.binds();
@@ -645,6 +650,13 @@ bool GlRenderer::prepare(const Material& material) {
         if (!impl_->program(shader_key(*m))) return false;
     return true;
 }
+
+void GlRenderer::warm_up(std::vector<std::shared_ptr<const Texture>> textures) {
+    std::reverse(textures.begin(), textures.end());  // in the order given
+    impl_->warm_queue = std::move(textures);
+}
+
+std::size_t GlRenderer::textures_to_warm_up() const { return impl_->warm_queue.size(); }
 
 std::shared_ptr<Font> GlRenderer::font() const { return impl_->font; }
 void GlRenderer::set_font(std::shared_ptr<Font> font) {

@@ -55,6 +55,11 @@ public:
     // Builds the shader variant a material needs now, so its first
     // appearance mid-run does not stall a frame. False if it fails to build.
     bool prepare(const Material& material);
+    // Images to have ready before they are first drawn: one is decoded and
+    // uploaded at the end of each frame (the menu's, mostly), so that its
+    // first appearance mid-run (the past world's road) does not stall one.
+    void warm_up(std::vector<std::shared_ptr<const Texture>> textures);
+    std::size_t textures_to_warm_up() const;
 
     // The font the 2D pass draws with (shared so the game can measure text).
     std::shared_ptr<Font> font() const;
