@@ -9,6 +9,7 @@
 // (sine in-out), camera glides of 1.5 s (quad out).
 #include "tests/game/game_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -362,6 +363,40 @@ TEST_F(Run, TheStartSegmentOpensAnUnbrokenChainOfSegments) {
     }
     // A minute at no less than 260 covers over 260 units: six segments at least.
     EXPECT_GE(spawns, 6);
+}
+
+// The tunnel's shells, 20 long each, cover the track from behind the camera to
+// beyond the fog in both worlds through a whole score boost (its patterns are
+// built 30 beyond the segment before them), the stay in the past world that
+// its end starts, and the return.
+TEST_F(Run, TheShellsLeaveNoGapThroughABoostAndTheStayItsEndStarts) {
+    constexpr float kShell = 20;
+    start_run();
+    G().scoreboost = game::kCountOffset + 1;
+    press("HUD/Scoreboost");
+    ASSERT_TRUE(G().boost);
+    int boosted = 0, past = 0;
+    for (int sample = 0; sample < 4 * 45; ++sample) {
+        seconds(0.25);
+        boosted += G().boost;
+        past += G().super;
+        for (const char* container : {"loc", "loc_pass"}) {
+            std::vector<std::pair<float, float>> shells;
+            for (const Seg& seg : segments(container))
+                for (const auto& c : seg.node->children())
+                    if (auto* shell = dynamic_cast<plat::Node3D*>(c.get()); shell && c->name.rfind("shell", 0) == 0)
+                        shells.push_back({seg.z + shell->position.z, seg.z + shell->position.z + kShell});
+            std::sort(shells.begin(), shells.end());
+            float covered = -5;  // behind the camera
+            for (auto [lo, hi] : shells)
+                if (lo <= covered + 1e-3f) covered = std::max(covered, hi);
+            EXPECT_GE(covered, 50.f) << container << " at " << (sample + 1) * 0.25 << " s, boost " << G().boost
+                                     << ", past world " << G().super;
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(boosted, 4 * 20);
+    EXPECT_GE(past, 4 * 5);
 }
 
 TEST_F(Run, SegmentsLeaveInTheStepThatTakesThemPastTheirEnd) {

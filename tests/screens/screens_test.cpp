@@ -219,23 +219,37 @@ TEST_P(Screens, ObjectsLightUpAsTheRevealAreaPassesThem) {
 
 // The track around the cat is never empty: the lower half of the view shows
 // the tunnel floor in every sampled frame of a run's first 40 s, at the
-// ramp's own speed and at top speed.
+// ramp's own speed, at top speed, and through a whole score boost (speed
+// 1000, its coin patterns) with the stay in the past world that its end
+// starts and the return from it.
 TEST_P(Screens, TheTrackUnderTheCatNeverTurnsIntoABlackVoid) {
     struct Pace {
+        const char* name;
         double speed;  // 0: the ramp's own
+        bool boost;    // a score boost from the start, then what its end brings
         double every;  // seconds between samples
         int samples;
     };
-    for (Pace pace : {Pace{0, 1, 40}, Pace{800, 0.5, 24}}) {
-        const double speed = pace.speed;
-        SCOPED_TRACE(speed > 0 ? "at top speed" : "at the ramp's speed");
+    for (Pace pace : {Pace{"at the ramp's speed", 0, false, 1, 40}, Pace{"at top speed", 800, false, 0.5, 24},
+                      Pace{"through a score boost and the stay after it", 0, true, 0.5, 90}}) {
+        SCOPED_TRACE(pace.name);
         seconds(1);
-        game->G().first_play = false;
+        game::Global& g = game->G();
+        g.first_play = false;
+        g.scoreboost = game::kCountOffset + (pace.boost ? 1 : 0);
         press("Menu/play");
+        if (pace.boost) {
+            press("HUD/Scoreboost");
+            ASSERT_TRUE(g.boost);
+        }
+        int boosted = 0, past = 0;
         for (int sample = 0; sample < pace.samples; ++sample) {
-            if (speed > 0) game->G().speed = game->G().speedScore = speed;
+            if (pace.speed > 0) g.speed = g.speedScore = pace.speed;
             seconds(pace.every);
-            Shot s = shoot("track_" + std::to_string(int(speed)) + "_" + std::to_string(sample));
+            boosted += g.boost;
+            past += g.super;
+            Shot s = shoot(std::string("track_") + (pace.boost ? "boost" : std::to_string(int(pace.speed))) + "_" +
+                           std::to_string(sample));
             // Between the lane buttons, below the horizon.
             long dark = 0, n = 0;
             for (int y = 420; y < 720; y += 2)
@@ -245,11 +259,18 @@ TEST_P(Screens, TheTrackUnderTheCatNeverTurnsIntoABlackVoid) {
                     ++n;
                 }
             const double share = double(dark) / double(n);
-            EXPECT_LT(share, 0.6) << "at " << (sample + 1) * pace.every << " s";
+            EXPECT_LT(share, 0.6) << "at " << (sample + 1) * pace.every << " s, boost " << g.boost << ", past world "
+                                  << g.super << ", speed " << g.speed;
             if (HasFailure()) break;
         }
         keep_if_failed();
         if (HasFailure()) return;
+        if (pace.boost) {
+            // The samples saw the boost at 1000, the stay its end started, and the return.
+            EXPECT_GE(boosted, 40);
+            EXPECT_GE(past, 10);
+            EXPECT_FALSE(g.super);
+        }
         TearDown();
         SetUp();
     }

@@ -242,7 +242,17 @@ def check_pills(name, layout, past, fdist):
                 sys.exit(f"{name}: no pill in reach of the {item[0]} at z {item[2]} when {following} follows")
 
 
-def segment(name, layout, past, shell, script="movement", fdist=40):
+# A spawn during a score boost builds its pattern this far beyond the end of
+# the segment before it, whatever the pattern's Bdist: the boost patterns
+# therefore stand this far behind their own origin, so that they continue the
+# tunnel without a gap at the boost's speed as at any other.
+BOOST_ATTACH = 30
+BOOST_PATTERNS = ("tonnel_old_main_coinleft", "tonnel_old_main_coincenter", "tonnel_old_main_coinright",
+                  "tonnel_old_main_boxes", "tonnel_new_main_boost")
+
+
+def segment(name, layout, past, shell, script="movement", fdist=40, back=0):
+    """A segment of `fdist` units; its geometry and objects start `back` units behind its origin."""
     check_runnable(name, layout)
     check_pills(name, layout, past, fdist)
     objs = []
@@ -254,7 +264,7 @@ def segment(name, layout, past, shell, script="movement", fdist=40):
         template = "heal" if kind == "pill" else kind
         counts[template] = counts.get(template, 0) + 1
         node = {"instance": "objects/" + template, "name": "box" if kind == "box" else f"{template}{counts[template]}",
-                "props": {"position": [lane, y, z]}}
+                "props": {"position": [lane, y, z - back]}}
         if kind == "pill":
             node["fields"] = {"first": True}  # never removed at random, keeps its lane
         if kind == "coin":
@@ -264,12 +274,14 @@ def segment(name, layout, past, shell, script="movement", fdist=40):
             node["fields"] = {"boosted": True, "type": BOOSTED_TYPES[boosted % len(BOOSTED_TYPES)]}
             boosted += 1
         objs.append(node)
-    shells = [{"instance": "segments/shell_" + shell, "name": f"shell{i}", "props": {"position": [0, 0, i * SHELL]}}
-              for i in range(fdist // SHELL)]
-    detect = {"name": "detect", "type": "Area", "props": {"layer": DETECT, "mask": TRIGGER, "position": [0, 0, fdist - 20]},
+    shells = [{"instance": "segments/shell_" + shell, "name": f"shell{i}",
+               "props": {"position": [0, 0, i * SHELL - back]}} for i in range(fdist // SHELL)]
+    detect = {"name": "detect", "type": "Area",
+              "props": {"layer": DETECT, "mask": TRIGGER, "position": [0, 0, fdist - 20 - back]},
               "children": [{"name": "shape", "type": "Shape", "props": {"size": [1, 1, 1], "position": [0, 0.5, 0]}}],
               "connect": [{"signal": "area_entered", "to": "..", "method": "_on_detect_area_entered"}]}
-    return {"name": name, "type": "Body", "script": script, "fields": {"Fdist": fdist, "Bdist": 0, "past": past},
+    # Fdist is the far end's distance from the origin, where the next segment begins.
+    return {"name": name, "type": "Body", "script": script, "fields": {"Fdist": fdist - back, "Bdist": 0, "past": past},
             "children": shells + [detect, {"name": "objects", "type": "Node3D", "children": objs}]}
 
 
@@ -300,7 +312,8 @@ def main():
     for name, layout in LAYOUTS.items():
         past = "new" in name
         shell = "new" if past else "old"
-        write("segments/" + name, segment(name, layout, past, shell))
+        back = BOOST_ATTACH if name in BOOST_PATTERNS else 0
+        write("segments/" + name, segment(name, layout, past, shell, back=back))
 
 
 if __name__ == "__main__":
