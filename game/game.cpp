@@ -16,6 +16,7 @@
 #include "platform/services/storage.h"
 #include "platform/services/translation.h"
 #include "scripts/global.h"
+#include "scripts/sfx.h"
 
 namespace game {
 
@@ -36,9 +37,8 @@ static std::optional<nlohmann::json> read_json(const std::string& path) {
     return j;
 }
 
-// Sounds the scenes name, by file under sounds/.
-static const char* kSounds[] = {"warning", "diesound", "music", "coin", "pickup", "hit", "jump",
-                                "swoosh", "click", "shield", "timeshift", "countdown"};
+// Sounds the scenes name, by file under sounds/ (the effects come from their table).
+static const char* kSceneSounds[] = {"warning", "diesound", "music", "wind"};
 
 bool Game::boot(std::string* error) {
     register_scripts();
@@ -63,7 +63,8 @@ bool Game::boot(std::string* error) {
 
     mixer_ = std::make_unique<plat::Mixer>();
     if (opts_.audio_device) mixer_->open_device();
-    for (const char* s : kSounds) mixer_->load(s, opts_.asset_dir + "/sounds/" + s + ".wav");
+    for (const char* s : kSceneSounds) mixer_->load(s, opts_.asset_dir + "/sounds/" + s + ".wav");
+    for (const SfxSound& s : sfx_sounds()) mixer_->load(s.sound, opts_.asset_dir + "/sounds/" + s.sound + ".wav");
 
     if (opts_.ads == "none") {
         ads_ = std::make_unique<plat::NoAdService>();

@@ -43,7 +43,6 @@ void Bad::on_exited(plat::Node* other) {
 
 void Bad::hit() {
     Global& g = Global::of(node);
-    play_sfx(node, "hit", -3);
     if (type == "pit")
         if (auto* cat = get_node("/root/main/cat")) cat->call("die", {true});
     if (!g.super) g.speed *= 0.8;
@@ -61,11 +60,13 @@ void Bad::healthdown() {
     int draw = tree().services().random->range(0, 99);
     bool lucky = draw <= g.ChancePercent && !g.chance && type != "pit";
     if (lucky || g.first_play) {
+        play_sfx(node, type == "pit" ? Sfx::PitFall : Sfx::Hit);
         main->call("lastHP");
         if (hud) hud->call("chance");
         if (cat) cat->call("dodge");
         return;
     }
+    play_sfx(node, type == "pit" ? Sfx::PitFall : Sfx::Crash);
     tree().set_pause(true);
     if (cat) {
         if (type == "pit") {

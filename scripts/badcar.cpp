@@ -2,6 +2,7 @@
 
 #include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
+#include "scripts/sfx.h"
 
 namespace game {
 
@@ -27,6 +28,7 @@ void BadCar::on_entered(plat::Node* other) {
 
 void BadCar::healthdown() {
     Global& g = Global::of(node);
+    play_sfx(node, Sfx::CarCrash);
     g.save_main();
     g.chance = false;
     tree().set_pause(true);

@@ -108,7 +108,7 @@ void Box::pick_up() {
     node->queue_free();
     int draw = tree().services().random->range(0, 99);
     int amount = draw < 60 ? 1 : draw < 90 ? 2 : 3;
-    play_sfx(node, "pickup");
+    play_sfx(node, Sfx::Box);
     if (type == "metal") g.iron += amount;
     else if (type == "plastic") g.plastic += amount;
     else if (type == "rubber") g.rubber += amount;

@@ -90,7 +90,7 @@ void Cat::step(int dir) {
     int next = lane + dir;
     if (next >= -edge && next <= edge) {
         napravlenie = next;
-        play_sfx(node, "swoosh", -12);
+        play_sfx(node, Sfx::Lane);
     }
     // At an edge too: the cat goes back to the lane its index names.
     transvec = {float(napravlenie), 0, 0};
@@ -125,7 +125,7 @@ void Cat::follow_camera(bool after_left_step) {
 
 void Cat::start_jump() {
     if (dead_) return;
-    play_sfx(node, "jump", -9);
+    play_sfx(node, Sfx::Jump);
     // A jump started again (the dodge's) replaces the one under way: the old
     // rise's completion must not advance the new jump.
     if (auto* tw = tween()) {
@@ -238,6 +238,7 @@ void Cat::armored(bool on) {
     auto shield = on ? res.material("sheld") : nullptr;
     res.material("White")->next_pass = shield;
     res.material("Pro")->next_pass = shield;
+    if (on) play_sfx(node, Sfx::Shield);
 }
 
 void Cat::protezshow() {

@@ -31,7 +31,7 @@ void Coin::on_entered(plat::Node* other) {
         node->queue_free();
     } else if (other->name == "cat" && past == g.super) {
         g.coins_timeless += 1;
-        play_sfx(node, "coin", -8);
+        play_sfx(node, Sfx::Coin);
         if (!g.chance)
             if (auto* hud = get_node("/root/main/HUD")) hud->call("coin_up");
         node->queue_free();

@@ -6,6 +6,7 @@
 #include "platform/services/random.h"
 #include "scripts/glow.h"
 #include "scripts/global.h"
+#include "scripts/sfx.h"
 
 namespace game {
 
@@ -48,6 +49,7 @@ void Heal::on_entered(plat::Node* other) {
     Global& g = Global::of(node);
     if (other->name == "cat" && g.chance && g.super == past) {
         g.chance = false;
+        play_sfx(node, Sfx::Pill);
         node->queue_free();
     } else if (other->name == "trigger_xray") {
         xr_tween("on");

@@ -16,6 +16,7 @@
 #include "platform/services/random.h"
 #include "scripts/global.h"
 #include "scripts/loot.h"
+#include "scripts/sfx.h"
 
 namespace game {
 
@@ -295,6 +296,7 @@ void Main::chance_down() {
     } else if (g.chance) {
         if (auto* t = get<plat::Timer>("chance_timer")) t->start(1);
         chance_exist += 1;
+        play_sfx(node, Sfx::Countdown);
         if (auto* l = get<plat::Label>("HUD/HP/Label"))
             l->text = warning_text() + plat::as_string(Value(g.chance_time - chance_exist));
     } else {

@@ -8,6 +8,7 @@
 #include "platform/scene/timer.h"
 #include "scripts/global.h"
 #include "scripts/main.h"
+#include "scripts/sfx.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void WorldSwitch::super_anim() {
     auto* clips = main_.get<plat::ClipPlayer>("Clips");
     if (!clips) return;
     clips->play("super_pressed");
+    play_sfx(main_.node, Sfx::TimeShift);
 }
 
 bool WorldSwitch::switching() const {

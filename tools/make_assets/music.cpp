@@ -1,8 +1,11 @@
-// The background loop: 24 seconds (8 bars at 80 bpm) in A minor. A low
-// drone and a soft pad carry Am - F - Dm - E, a sparse echoing arpeggio
-// plays over them, with a quiet kick and hats. Every note is rendered into
-// a circular buffer, tails wrapping round to the start, so the loop has no
-// seam.
+// The background loop: 72 seconds (24 bars at 80 bpm) in A minor, in
+// three parts so that it does not repeat audibly: A (Am - F - Dm - E, a
+// sparse echoing arpeggio, a quiet kick), B (F - C - G - E, running eighths,
+// a snare and a slow lead) and A' (the first progression again with the
+// lead and busier hats). A low drone and a soft pad carry the chords. Every
+// note is rendered into a circular buffer, tails wrapping round to the
+// start, so the loop has no seam. It is mastered quiet (about -24 dB RMS)
+// so that the game's effects stand well above it.
 #include <cmath>
 
 #include "jobs.h"
@@ -13,7 +16,8 @@ namespace {
 
 constexpr float kBeat = 0.75f;
 constexpr float kBar = 4 * kBeat;
-constexpr float kLoop = 8 * kBar;
+constexpr int kBars = 24;
+constexpr float kLoop = kBars * kBar;
 
 class Loop {
 public:
@@ -37,11 +41,16 @@ struct Chord {
     int bass;
     int tones[3];
 };
-// Am, F, Dm, E: two bars each
-const Chord kChords[4] = {{45, {57, 60, 64}}, {41, {57, 60, 65}}, {38, {57, 62, 65}}, {40, {56, 59, 64}}};
+constexpr Chord kAm{45, {57, 60, 64}}, kF{41, {57, 60, 65}}, kDm{38, {57, 62, 65}}, kE{40, {56, 59, 64}},
+    kC{48, {55, 60, 64}}, kG{43, {55, 59, 62}};
+// One chord every two bars: A, B, A'.
+const Chord kChords[kBars / 2] = {kAm, kF, kDm, kE, kF, kC, kG, kE, kAm, kF, kDm, kE};
+
+enum class Part { A, B, A2 };
+Part part_of(int bar) { return bar < 8 ? Part::A : bar < 16 ? Part::B : Part::A2; }
 
 void drone_and_pad(Loop& loop) {
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < kBars / 2; ++c) {
         const Chord& ch = kChords[c];
         const float start = c * 2 * kBar, hold = 2 * kBar, release = 1.6f, attack = 1.0f;
         auto env = [=](float t) {
@@ -67,17 +76,24 @@ void drone_and_pad(Loop& loop) {
 }
 
 void arpeggio(Loop& loop) {
-    // eighth-note steps in a bar that sound (sparse on purpose), and which chord tone
-    const int steps[2][5] = {{0, 3, 5, 6, -1}, {0, 2, 4, 7, -1}};
-    const int pick[2][4] = {{0, 2, 1, 2}, {2, 1, 0, 1}};
-    for (int bar = 0; bar < 8; ++bar) {
+    // eighth-note steps in a bar that sound, and which chord tone; -1 ends a row
+    const int sparse[2][9] = {{0, 3, 5, 6, -1}, {0, 2, 4, 7, -1}};
+    const int running[2][9] = {{0, 1, 2, 3, 4, 5, 6, 7, -1}, {0, 1, 2, 3, 4, 5, 6, 7, -1}};
+    const int lilting[2][9] = {{0, 2, 3, 5, 6, -1}, {0, 1, 3, 4, 6, 7, -1}};
+    const int pick[8] = {0, 2, 1, 2, 0, 1, 2, 1};
+    for (int bar = 0; bar < kBars; ++bar) {
         const Chord& ch = kChords[bar / 2];
-        for (int k = 0; k < 4; ++k) {
-            int step = steps[bar % 2][k];
-            int note = ch.tones[pick[bar % 2][k]] + 12 + ((bar == 7 && k == 3) ? 12 : 0);
+        const Part part = part_of(bar);
+        const int* steps = part == Part::A ? sparse[bar % 2] : part == Part::B ? running[bar % 2] : lilting[bar % 2];
+        const bool last_of_part = bar % 8 == 7;
+        for (int k = 0; k < 9 && steps[k] >= 0; ++k) {
+            int step = steps[k];
+            int tone = ch.tones[pick[(k + (part == Part::A2 ? bar : 0)) % 8]];
+            int note = tone + 12 + ((last_of_part && steps[k + 1] < 0) || (part == Part::A2 && k == 0) ? 12 : 0);
             float hz = midi(note), at = bar * kBar + step * kBeat / 2;
             // the dry note, then two dotted-eighth echoes that fade and darken
-            const float gains[3] = {0.45f, 0.17f, 0.06f};
+            const float dry = part == Part::B ? 0.3f : 0.45f;
+            const float gains[3] = {dry, dry * 0.38f, dry * 0.13f};
             for (int e = 0; e < 3; ++e) {
                 float g = gains[e];
                 loop.add(at + e * 0.75f * kBeat, 1.2f, [=, lp = OnePole{}](float t) mutable {
@@ -89,18 +105,48 @@ void arpeggio(Loop& loop) {
     }
 }
 
+// A slow lead over B and A': one long note every two beats, with vibrato.
+void lead(Loop& loop) {
+    // MIDI notes, one per half bar; 0 rests
+    const int b_line[16] = {72, 69, 72, 74, 76, 0, 74, 72, 74, 71, 67, 71, 68, 71, 76, 0};
+    const int a2_line[16] = {76, 72, 71, 72, 69, 0, 72, 74, 77, 76, 74, 72, 71, 68, 69, 0};
+    for (int half = 0; half < 32; ++half) {
+        int note = half < 16 ? b_line[half] : a2_line[half - 16];
+        if (!note) continue;
+        float at = 8 * kBar + half * 2 * kBeat, hz = midi(note);
+        loop.add(at, 2.2f, [=, a = Phase{}, lp = OnePole{}](float t) mutable {
+            float vib = 1 + 0.006f * sine(5.2f * t) * std::min(t / 0.4f, 1.f);
+            float env = std::min(t / 0.08f, 1.f) * std::exp(-t / 0.9f);
+            float ph = a.step(hz * vib);
+            return 0.16f * env * lp.lp(0.6f * tri(ph) + 0.4f * saw(ph), 2400);
+        });
+    }
+}
+
 void percussion(Loop& loop) {
     Rng rng(301);
-    for (int bar = 0; bar < 8; ++bar) {
-        for (int beat : {0, 2}) {
+    for (int bar = 0; bar < kBars; ++bar) {
+        const Part part = part_of(bar);
+        for (int beat = 0; beat < 4; ++beat) {
+            bool kick = beat % 2 == 0 || part == Part::B;
+            if (!kick) continue;
             float gain = beat == 0 ? 0.5f : 0.32f;
             loop.add(bar * kBar + beat * kBeat, 0.4f, [=, p = Phase{}](float t) mutable {
                 return gain * ad(t, 0.002f, 0.12f) * sine(p.step(45 + 70 * std::exp(-t * 30)));
             });
         }
+        // a soft snare: on 2 and 4 in B, on 4 in A'
+        for (int beat : {1, 3}) {
+            if (part == Part::A || (part == Part::A2 && beat == 1)) continue;
+            std::uint64_t seed = rng.next();
+            loop.add(bar * kBar + beat * kBeat, 0.25f, [=, r = Rng(seed), lp = OnePole{}, p = Phase{}](float t) mutable {
+                float n = r.signed_unit();
+                return 0.14f * ad(t, 0.001f, 0.06f) * (n - lp.lp(n, 1500)) + 0.08f * ad(t, 0.001f, 0.03f) * sine(p.step(190));
+            });
+        }
         for (int eighth = 0; eighth < 8; ++eighth) {
-            if (eighth % 2 == 0) continue;  // hats on the off-beats
-            float gain = eighth == 7 ? 0.06f : 0.04f;
+            if (eighth % 2 == 0 && part == Part::A) continue;  // hats on the off-beats, every eighth later
+            float gain = eighth % 2 == 0 ? 0.025f : eighth == 7 ? 0.06f : 0.04f;
             std::uint64_t seed = rng.next();
             loop.add(bar * kBar + eighth * kBeat / 2, 0.12f, [=, r = Rng(seed), lp = OnePole{}](float t) mutable {
                 float n = r.signed_unit();
@@ -122,20 +168,24 @@ void wind(Loop& loop) {
         for (std::size_t i = 0; i < s.size(); ++i) {
             float t = float(i) / kRate;
             float v = b.lp(a.lp(noise[i], 500), 500);
-            float swell = 0.5f + 0.5f * std::sin(kTau * t / kLoop * 2);
+            float swell = 0.5f + 0.5f * std::sin(kTau * t / kLoop * 6);
             if (pass == 1) s[i] += 0.35f * v * (0.4f + 0.6f * swell);
         }
 }
+
+// Where the loudest sample lands: about -24 dB RMS over the loop.
+constexpr float kPeak = 0.2f;
 
 Samples music() {
     Loop loop;
     drone_and_pad(loop);
     arpeggio(loop);
+    lead(loop);
     percussion(loop);
     wind(loop);
     Samples& s = loop.samples();
     for (float& v : s) v = std::tanh(1.3f * v);
-    normalize(s, 0.8f);
+    normalize(s, kPeak);
     return s;
 }
 
