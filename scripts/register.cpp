@@ -14,6 +14,7 @@
 #include "scripts/shop_button.h"
 #include "scripts/ShopBox.h"
 #include "scripts/cat.h"
+#include "scripts/cat_looks.h"
 #include "scripts/global.h"
 #include "scripts/PlusItem.h"
 #include "scripts/bad.h"
@@ -44,6 +45,7 @@ void register_scripts() {
     add<CameraRig>("Camera");
     add<HUD>("HUD");
     add<Cat>("cat");
+    add<CatLooks>("cat_looks");
     add<Shop>("Shop");
     add<Opisanie>("Opisanie");
     add<UPbutton>("UPbutton");

@@ -18,6 +18,9 @@
 #include "platform/scene/area.h"
 #include "platform/scene/node3d.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_view.h"
+#include "platform/render/resources.h"
+#include <glm/gtc/matrix_transform.hpp>
 #include "platform/services/random.h"
 #include "scripts/cat.h"
 #include "tests/unit/subtree_description.h"
@@ -728,7 +731,7 @@ TEST_F(Run, EachLaneHasItsOwnViewFromThePlayMark) {
         SCOPED_TRACE(c.lane);
         node("Camera")->call("intercam", {plat::Value(c.lane)});
         EXPECT_EQ(play_mark()->rotation, glm::vec3(-21, c.yaw, 0));
-        EXPECT_EQ(play_mark()->position, glm::vec3(float(c.lane), 1.55f, -2.7f));
+        EXPECT_EQ(play_mark()->position, glm::vec3(float(c.lane), 2.3f, -2.7f));
         frames(89);
         EXPECT_NE(camera()->position, play_mark()->position);
         frames(1);
@@ -805,6 +808,43 @@ TEST_F(RunJump, UpForHalfASecondDownForHalfTheShapeSettlingLater) {
         frames(1);
     }
     EXPECT_FLOAT_EQ(shape_y(), 0.34f);
+}
+
+// Seen from the play mark, a jump must read as a jump: at its top the cat is
+// still well below the far end of the tunnel, its whole body on screen at
+// rest, and its shadow stays on the track under it, smaller and paler.
+TEST_F(RunJump, AtTheTopTheCatStandsAgainstTheTrackOverItsShadow) {
+    frames(120);  // the glide to the play mark is over
+    auto screen_y = [&](glm::vec3 world) {  // 0 at the top of the picture, 1 at the bottom
+        plat::RenderFrame f;
+        plat::collect_frame(game->tree(), f);
+        const glm::mat4 proj =
+            glm::perspective(glm::radians(f.camera.fov_deg), 16.f / 9.f, f.camera.near_dist, f.camera.far_dist);
+        const glm::vec4 clip = proj * f.camera.view * glm::vec4(world, 1);
+        return 0.5f - 0.5f * clip.y / clip.w;
+    };
+    auto feet = [&] { return glm::vec3(n3("cat/anatomy")->world_transform()[3]); };
+    auto shadow = [&] { return n3("cat/Shadow")->world_transform(); };
+    auto shadow_alpha = [&] { return game->tree().resources().find_material("cat_shadow")->albedo.a; };
+    const float far_end = screen_y({0, 0, 1000});
+    const float rest_feet = screen_y(feet()), rest_head = screen_y(feet() + glm::vec3(0, 0.56f, 0));
+    EXPECT_GT(rest_head, far_end + 0.2f);
+    EXPECT_LT(rest_feet, 0.85f);
+    const float rest_size = glm::length(glm::vec3(shadow()[0])), rest_alpha = shadow_alpha();
+    key("Up");
+    frames(29);
+    ASSERT_EQ(model_y(), 1);
+    EXPECT_GT(screen_y(feet()), far_end + 0.3f) << "the cat's feet at the top of a jump, against the far end at " << far_end;
+    EXPECT_LT(screen_y(feet()), rest_feet - 0.1f) << "a jump lifts the cat on screen";
+    const glm::mat4 top = shadow();
+    EXPECT_NEAR(top[3].y, 0.f, 0.05f);
+    EXPECT_FLOAT_EQ(top[3].x, feet().x);
+    EXPECT_FLOAT_EQ(top[3].z, feet().z);
+    EXPECT_LT(glm::length(glm::vec3(top[0])), 0.75f * rest_size);
+    EXPECT_LT(shadow_alpha(), 0.7f * rest_alpha);
+    frames(40);  // landed
+    EXPECT_FLOAT_EQ(glm::length(glm::vec3(shadow()[0])), rest_size);
+    EXPECT_FLOAT_EQ(shadow_alpha(), rest_alpha);
 }
 
 TEST_F(RunJump, RefusedInTheAirAcceptedOnLandingFromTheShapesHeightThen) {
@@ -1168,7 +1208,7 @@ TEST_F(Run, ARestartPutsTheCameraOnThePlayMarkAtOnce) {
     frames(30);
     key("Left");
     frames(100);
-    ASSERT_NE(camera()->position, glm::vec3(0, 1.55f, -2.7f));  // following lane 1
+    ASSERT_NE(camera()->position, glm::vec3(0, 2.3f, -2.7f));  // following lane 1
     press("HUD/pause");
     auto* menu = dynamic_cast<plat::PopupMenu*>(node("HUD/pausemenu"));
     ASSERT_TRUE(menu && menu->is_visible_in_tree());
@@ -1181,9 +1221,9 @@ TEST_F(Run, ARestartPutsTheCameraOnThePlayMarkAtOnce) {
     EXPECT_TRUE(G().in_game);
     EXPECT_EQ(node("Menu"), nullptr);
     EXPECT_EQ(cat_script().napravlenie, 0);
-    EXPECT_EQ(camera()->position, glm::vec3(0, 1.55f, -2.7f));
+    EXPECT_EQ(camera()->position, glm::vec3(0, 2.3f, -2.7f));
     EXPECT_EQ(camera()->rotation, glm::vec3(-21, -180, 0));
     frames(60);
-    EXPECT_EQ(camera()->position, glm::vec3(0, 1.55f, -2.7f));
+    EXPECT_EQ(camera()->position, glm::vec3(0, 2.3f, -2.7f));
     EXPECT_EQ(camera()->rotation, glm::vec3(-21, -180, 0));
 }

@@ -34,7 +34,7 @@ main = {"name":"main","type":"Node3D","script":"main","children":[
   {"name":"Camera","type":"Camera","script":"Camera","props":{"current":True,"fov":62,"far":30,"near":0.05,"position":menu_pos,"rotation":menu_rot},
    "children":[{"name":"Tween","type":"Interpolator"}]},
   {"name":"position","type":"Node3D","children":[
-     mark("menu",menu_pos,menu_rot), mark("play",[0,1.55,-2.7],[-21,-180,0]),
+     mark("menu",menu_pos,menu_rot), mark("play",[0,2.3,-2.7],[-21,-180,0]),
      mark("ready",ready_pos,ready_rot), mark("shop",shop_pos,shop_rot)]},
   {"instance":"cat","name":"cat"},
   {"name":"loc","type":"Node3D","children":[{"instance":"segments/tonnel_old_main","name":"tonnel_old_main"}]},
