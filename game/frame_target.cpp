@@ -55,6 +55,13 @@ glm::vec2 FrameTarget::design_size() const {
 
 const plat::Font* FrameTarget::font() const { return font_ && font_->loaded() ? font_.get() : nullptr; }
 
+void FrameTarget::resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    if (app_) app_->set_size(width, height);
+    else null_->resize(width, height);
+}
+
 void FrameTarget::draw(Game& game, const AdOverlay& overlay) { draw_frame(game, overlay, renderer()); }
 
 void draw_frame(Game& game, const AdOverlay& overlay, plat::Renderer& renderer) {

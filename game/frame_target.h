@@ -44,6 +44,8 @@ public:
     const plat::Font* font() const;
 
     void draw(Game& game, const AdOverlay& overlay);
+    // A new drawable size in pixels (a replayed window resize).
+    void resize(int width, int height);
 
 private:
     std::unique_ptr<plat::SdlApp> app_;

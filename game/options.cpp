@@ -22,7 +22,19 @@ static bool size_allowed(int w, int h) {
     return w <= kMaxFrameSide && h <= kMaxFrameSide && double(w) * h <= double(kMaxFramePixels);
 }
 
-static bool parse_seed(const std::string& s, std::uint64_t& out) {
+bool parse_frame_size(const std::string& v, int& w, int& h, std::string& error) {
+    if (!parse_size(v, w, h)) {
+        error = "'" + v + "' is not WIDTHxHEIGHT (e.g. 1280x720)";
+        return false;
+    }
+    if (!size_allowed(w, h)) {
+        error = v + " is too large (at most " + std::to_string(kMaxFrameSide) + " pixels a side and 7680x4320 in all)";
+        return false;
+    }
+    return true;
+}
+
+bool parse_seed(const std::string& s, std::uint64_t& out) {
     auto res = std::from_chars(s.data(), s.data() + s.size(), out);
     return !s.empty() && res.ec == std::errc() && res.ptr == s.data() + s.size();
 }
@@ -70,13 +82,8 @@ bool parse_options(const std::vector<std::string>& args, CliOptions& out, std::s
             out.seed = s;
         } else if (a == "--size") {
             if (!value(v)) return false;
-            if (!parse_size(v, out.width, out.height)) {
-                error = "--size: '" + v + "' is not WIDTHxHEIGHT (e.g. 1280x720)";
-                return false;
-            }
-            if (!size_allowed(out.width, out.height)) {
-                error = "--size: " + v + " is too large (at most " + std::to_string(kMaxFrameSide) +
-                        " pixels a side and 7680x4320 in all)";
+            if (!parse_frame_size(v, out.width, out.height, error)) {
+                error = "--size: " + error;
                 return false;
             }
         } else if (a == "--lang") {

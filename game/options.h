@@ -38,6 +38,11 @@ inline constexpr long kMaxFramePixels = 7680L * 4320L;
 
 // The --user-data folder is one (made when missing). False with a message
 // when a file stands there or it cannot be made (a name too long, no right).
+// "WIDTHxHEIGHT" within the limits above. False with a message otherwise.
+bool parse_frame_size(const std::string& text, int& w, int& h, std::string& error);
+// A whole number of 0 or more, all of the text.
+bool parse_seed(const std::string& text, std::uint64_t& out);
+
 bool check_user_data(const std::string& dir, std::string& error);
 
 // What the game itself is started with. Audio opens a device only when

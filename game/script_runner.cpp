@@ -12,7 +12,9 @@
 #include "game/game.h"
 #include "game/options.h"
 #include "game/run_stats.h"
+#include "game/script_start.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/view.h"
 #include "platform/scene/area.h"
 #include "platform/scene/controls.h"
 #include "platform/scene/node3d.h"
@@ -43,7 +45,9 @@ bool ScriptRunner::run(const std::vector<Command>& commands) {
         exec(commands[i]);
         if (quit_) break;
         if (game_.quit_requested()) {
-            // The game left the app (Back on the menu): nothing runs after that.
+            // The game left the app (Back on the menu): it saves as the app
+            // does when it ends, and nothing runs after that.
+            game_.save_now();
             *setup_.out << setup_.file << ':' << commands[i].line << ": the game left the app";
             if (i + 1 < commands.size()) *setup_.out << "; " << commands.size() - i - 1 << (commands.size() - i - 1 == 1 ? " command" : " commands") << " not run";
             *setup_.out << '\n';
@@ -80,7 +84,7 @@ void ScriptRunner::send(T type, int finger, glm::vec2 pos, glm::vec2 rel) {
 
 int ScriptRunner::free_finger(int from) const {
     for (int f = from;; ++f) {
-        bool taken = f == 0 && finger0_down_;
+        bool taken = touching_.count(f) > 0;
         for (const auto& [path, h] : held_) taken = taken || h.finger == f;
         if (!taken) return f;
     }
@@ -275,28 +279,26 @@ void ScriptRunner::exec(const Command& c) {
         case Op::Down: do_down(c); break;
         case Op::Up: do_up(c); break;
         case Op::Click3d: do_click3d(c); break;
-        case Op::Drag: {
-            const glm::vec2 to = finger0_pos_ + c.xy;
-            send(T::Drag, 0, to, c.xy);
-            finger0_pos_ = to;
-            step();
-            break;
-        }
+        case Op::Drag:
         case Op::Touch:
         case Op::Lift:
-            finger0_down_ = c.op == Op::Touch;
-            finger0_pos_ = c.xy;
-            send(c.op == Op::Touch ? T::TouchDown : T::TouchUp, 0, c.xy);
+        case Op::Key:
+        case Op::App:
+        case Op::Resize:
+            report(c);
             step();
             break;
-        case Op::Key: {
-            plat::InputEvent e;
-            e.type = T::Key;
-            e.key = c.text;
-            router_.deliver(e);
-            step();
+        case Op::AppClose: report(c); break;
+        case Op::Group:
+            for (const Command& r : c.group) report(r);
+            if (!quit_) step();
             break;
-        }
+        case Op::Seed:
+        case Op::Size:
+        case Op::Lang:
+        case Op::Quality:
+        case Op::AdService:
+        case Op::StartSave: break;  // read before the game started
         case Op::Draws: game_.random().queue(c.draws); break;
         case Op::Ads:
             if (auto* ads = game_.simulated_ads()) ads->set_mode(c.ad_mode);
@@ -325,10 +327,44 @@ void ScriptRunner::exec(const Command& c) {
         }
         case Op::Shot: do_shot(c); break;
         case Op::Quit: quit_ = true; break;
-        case Op::App:
-            game_.app_event(c.app_event);
-            step();
+    }
+}
+
+void ScriptRunner::report(const Command& c) {
+    switch (c.op) {
+        case Op::Drag: {
+            auto last = last_point_.find(c.finger);
+            const glm::vec2 to = c.at ? *c.at : (last != last_point_.end() ? last->second : glm::vec2(640, 360)) + c.xy;
+            send(T::Drag, c.finger, to, c.xy);
+            last_point_[c.finger] = to;
+            if (touching_.count(c.finger)) touching_[c.finger] = to;
             break;
+        }
+        case Op::Touch:
+        case Op::Lift:
+            if (c.op == Op::Touch) touching_[c.finger] = c.xy;
+            else touching_.erase(c.finger);
+            last_point_[c.finger] = c.xy;
+            send(c.op == Op::Touch ? T::TouchDown : T::TouchUp, c.finger, c.xy);
+            break;
+        case Op::Key: {
+            plat::InputEvent e;
+            e.type = T::Key;
+            e.key = c.text;
+            router_.deliver(e);
+            break;
+        }
+        case Op::App: game_.app_event(c.app_event); break;
+        case Op::Resize:
+            game_.tree().view_size = plat::design_view_size(c.width, c.height);
+            if (setup_.resize) setup_.resize(c.width, c.height);
+            break;
+        case Op::AppClose:
+            // As the window does when it is closed: save, and stop.
+            game_.save_now();
+            quit_ = true;
+            break;
+        default: break;
     }
 }
 
@@ -356,17 +392,25 @@ int run_script_file(const CliOptions& cli, std::ostream& out, std::ostream& err)
         return 2;
     }
 
-    GameOptions gopts = game_options(cli);
+    // A recorded game's start: its seed, size, language ... and its save.
+    CliOptions run_cli = cli;
+    ScriptStartFolder start_folder;
+    std::string error;
+    if (!start_folder.apply(script_start(commands), cli.script, run_cli, err, error)) {
+        err << cli.script << ": " << error << '\n';
+        return 2;
+    }
+
+    GameOptions gopts = game_options(run_cli);
     FrameTarget target;
     FrameTarget::Config tc;
-    tc.headless = cli.headless;
+    tc.headless = run_cli.headless;
     tc.hidden = true;
-    tc.gles = cli.gles;
+    tc.gles = run_cli.gles;
     tc.vsync = false;
-    tc.width = cli.width;
-    tc.height = cli.height;
+    tc.width = run_cli.width;
+    tc.height = run_cli.height;
     tc.asset_dir = gopts.asset_dir;
-    std::string error;
     if (!target.open(tc, error)) {
         err << "catrun: cannot open an off-screen GL context: " << error << '\n';
         return 1;
@@ -384,6 +428,7 @@ int run_script_file(const CliOptions& cli, std::ostream& out, std::ostream& err)
     setup.renderer = &target.renderer();
     setup.draw_every_frame = cli.stats;
     setup.can_shot = target.real_pixels();
+    setup.resize = [&target](int w, int h) { target.resize(w, h); };
     ScriptRunner runner(game, setup);
     const bool ok = runner.run(commands);
     target.renderer().finish();  // the wall time counts every frame drawn

@@ -6,13 +6,20 @@
 //   press PATH    down, 1 frame, up, 1 frame (a finger not otherwise held)
 //   down PATH     down with a finger kept for PATH (1, 2, ...), 1 frame
 //   up PATH       up of that finger where it landed, 1 frame
-//   touch / lift  down / up of finger 0, 1 frame
-//   drag DX DY    a drag report of finger 0, 1 frame
+//   touch / lift  down / up of a finger (0 unless named), 1 frame
+//   drag DX DY    a drag report of a finger (0 unless named), 1 frame
 //   click3d PATH  down, 1 frame, up, 1 frame on the area's projected point
 //   key NAME      the key report, 1 frame
+//   app EVENT     what the system tells the app, 1 frame
+//   resize W H    the window's new drawable size, 1 frame
+//   A ; B ; C     these reports in one frame, then that frame
+//   app close     the app ends: the game saves and the script stops
+// When the game leaves the app (Back on the menu) it saves as the app does
+// and the script stops.
 // A failed check (expect, press on a covered control, shot without GL...)
 // is reported on the error stream and the script goes on.
 #include <glm/vec2.hpp>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -39,6 +46,9 @@ struct RunnerSetup {
     plat::Renderer* renderer = nullptr;  // null: nothing is drawn
     bool draw_every_frame = false;       // for --stats
     bool can_shot = false;               // the renderer reads back real pixels
+    // The drawable size changes (`resize`): the target follows. The view
+    // size of the tree is set by the runner.
+    std::function<void(int, int)> resize;
 };
 
 class ScriptRunner {
@@ -63,6 +73,9 @@ private:
     };
 
     void exec(const Command& c);
+    // An input report of touch, lift, drag, key, app, resize or app close,
+    // without the frame that follows it.
+    void report(const Command& c);
     // An expression's value; `app.opened_urls` reads the web addresses the game asked to open.
     bool read(const Expr& e, Json& out, std::string& error);
     void fail(const Command& c, const std::string& message);
@@ -88,8 +101,8 @@ private:
     AdOverlay overlay_;
     InputRouter router_;
     std::map<std::string, Held> held_;  // down PATH -> its finger
-    bool finger0_down_ = false;
-    glm::vec2 finger0_pos_{640, 360};
+    std::map<int, glm::vec2> touching_;  // fingers down by touch, at their last point
+    std::map<int, glm::vec2> last_point_;  // every finger's last point (a drag goes on from it)
     int failures_ = 0;
     bool quit_ = false;
 };

@@ -245,6 +245,12 @@ void SdlApp::poll(std::vector<InputEvent>& out, bool& quit) {
     }
 }
 
+void SdlApp::set_size(int width, int height) {
+    if (!window_) return;
+    SDL_SetWindowSize(window_, width, height);
+    update_size();
+}
+
 void SdlApp::swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }

@@ -47,6 +47,8 @@ public:
     // request or when the OS ends the app; it is never reset here.
     void poll(std::vector<InputEvent>& out, bool& quit);
     void swap();
+    // Asks for a window of this size (the drawable follows where it can).
+    void set_size(int width, int height);
     double seconds() const;  // since open(), for the frame loop
 
     // The drawable size in pixels and the design view over it.

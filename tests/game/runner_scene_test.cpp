@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "game/options.h"
 #include "game/script_runner.h"
+#include "game/script_start.h"
 #include "platform/render/image.h"
 #include "platform/scene/script.h"
 #include "platform/services/ads_simulated.h"
@@ -303,6 +304,47 @@ TEST_F(RunnerScene, TouchDragLiftAndKeysReachRawInput) {
     EXPECT_EQ(log(), "down0@640,200;drag0:30,-10@670,190;drag0:5,5@675,195;up0@675,195;key:Escape;");
 }
 
+TEST_F(RunnerScene, FingersOfTheirOwnAndReportsOfOneFrame) {
+    const long f0 = game->tree().frames();
+    // Three reports on one line reach the game in one frame; a drag with no
+    // point goes on from its own finger's last one.
+    EXPECT_EQ(run("touch 100 200 2 ; drag 5 -30 105 170 2 ; touch 1200 680\ndrag 1 1 2\nlift 106 171 2 ; lift 1200 680\n"),
+              0)
+        << err.str();
+    EXPECT_EQ(log(), "down2@100,200;drag2:5,-30@105,170;down0@1200,680;drag2:1,1@106,171;up2@106,171;up0@1200,680;");
+    EXPECT_EQ(game->tree().frames() - f0, 3) << "one frame a line";
+}
+
+TEST_F(RunnerScene, PressTakesAFingerNoTouchHolds) {
+    EXPECT_EQ(run("touch 640 200 ; touch 900 200 1\npress hide_btn\nlift 640 200 ; lift 900 200 1\n"), 0) << err.str();
+    EXPECT_NE(log().find("record(hide_btn);up2@200,140;"), std::string::npos) << log();
+}
+
+TEST_F(RunnerScene, ResizeSetsTheViewOfTheNewDrawable) {
+    const long f0 = game->tree().frames();
+    EXPECT_EQ(run("resize 2400 1080\n"), 0) << err.str();
+    EXPECT_NEAR(game->tree().view_size.x, 1600, 1e-3) << "a 20:9 screen widens the 720-high view";
+    EXPECT_NEAR(game->tree().view_size.y, 720, 1e-3);
+    EXPECT_EQ(game->tree().frames() - f0, 1);
+    EXPECT_EQ(run("resize 1280 960\n"), 0) << err.str();
+    EXPECT_NEAR(game->tree().view_size.x, 1280, 1e-3);
+    EXPECT_NEAR(game->tree().view_size.y, 960, 1e-3);
+}
+
+TEST_F(RunnerScene, AppCloseSavesAndStopsTheScript) {
+    const fs::path save = fs::path(dir.user()) / "cat_released.json";
+    fs::remove(save);
+    const long f0 = game->tree().frames();
+    EXPECT_EQ(run("set G.coins 4321\nkey Left ; app close\nset G.coins 1\nframes 10\n"), 0) << err.str();
+    EXPECT_EQ(game->tree().frames() - f0, 0) << "the window closed before that frame ran";
+    EXPECT_EQ(log(), "key:Left;");
+    std::ifstream in(save);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("4321"), std::string::npos) << "saved as the window saves when it closes: " << text.str();
+    EXPECT_EQ(run("expect G.coins 4321\n"), 0) << "nothing after app close ran: " << err.str();
+}
+
 TEST_F(RunnerScene, PressUsesAFreeFingerWhileFingerZeroIsDown) {
     EXPECT_EQ(run("touch 640 200\npress hide_btn\nlift 640 200\n"), 0) << err.str();
     EXPECT_NE(log().find("up1@200,140;"), std::string::npos) << log();
@@ -431,6 +473,96 @@ TEST_F(ScriptFile, StatsAreCountedOverTheRun) {
     EXPECT_NE(s.find("stats: simulated time 0.200 s\n"), std::string::npos) << s;
     EXPECT_NE(s.find("stats: rendered frames 12\n"), std::string::npos) << s;
     EXPECT_NE(s.find("stats: draw calls last "), std::string::npos) << s;
+}
+
+// A recorded game's start: its save file stands beside the script and is
+// put into the user-data folder before the game starts.
+TEST_F(ScriptFile, StartSaveIsTheSaveTheGameStartsFrom) {
+    // A game that saved 123456 coins.
+    ASSERT_EQ(run_file(dir.file("first.cat", "set G.coins 123456\napp close\n")), 0) << err.str();
+    fs::copy_file(fs::path(dir.user()) / "cat_released.json", dir.root() / "rec.cat.start.json");
+    const std::string script = dir.file("rec.cat", "start-save rec.cat.start.json\nexpect G.coins 123456\n");
+    const fs::path user = dir.root() / "replay";
+    game::CliOptions cli;
+    cli.headless = true;
+    cli.script = script;
+    cli.user_data = user.string();
+    cli.data_dir = dir.data();
+    cli.asset_dir = dir.data();
+    ASSERT_EQ(game::run_script_file(cli, out, err), 0) << err.str();
+    EXPECT_TRUE(fs::exists(user / "cat_released.json"));
+
+    // A folder that holds a save already is never written over.
+    const std::string before = [&] {
+        std::ifstream in(user / "cat_released.json");
+        std::stringstream t;
+        t << in.rdbuf();
+        return t.str();
+    }();
+    EXPECT_EQ(game::run_script_file(cli, out, err), 2);
+    EXPECT_NE(err.str().find("already holds a save"), std::string::npos) << err.str();
+    std::ifstream in(user / "cat_released.json");
+    std::stringstream after;
+    after << in.rdbuf();
+    EXPECT_EQ(after.str(), before);
+}
+
+TEST_F(ScriptFile, StartSaveOnlyAPlainFileBesideTheScript) {
+    const fs::path elsewhere = dir.root() / "secret.txt";
+    std::ofstream(elsewhere) << "not the game's";
+    fs::create_directories(dir.root() / "recs");
+    fs::create_symlink(elsewhere, dir.root() / "recs" / "link.json");
+    fs::create_directories(dir.root() / "recs" / "folder.json");
+    struct Case {
+        const char* start;
+        const char* message;
+    } cases[] = {
+        {"start-save link.json", "is not a plain file"},
+        {"start-save folder.json", "is not a plain file"},
+        {"start-save missing.json", "is missing"},
+        {"start-save ../secret.txt", "is not a plain file name"},
+    };
+    for (const Case& c : cases) {
+        const fs::path user = dir.root() / "u";
+        fs::remove_all(user);
+        err.str("");
+        const fs::path script = dir.root() / "recs" / "r.cat";
+        std::ofstream(script) << c.start << "\nframes 1\n";
+        game::CliOptions cli;
+        cli.headless = true;
+        cli.script = script.string();
+        cli.user_data = user.string();
+        cli.data_dir = dir.data();
+        cli.asset_dir = dir.data();
+        EXPECT_EQ(game::run_script_file(cli, out, err), 2) << c.start;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.start << " -> " << err.str();
+        EXPECT_FALSE(fs::exists(user / "cat_released.json")) << c.start;
+    }
+}
+
+TEST_F(ScriptFile, StartSaveWithoutAFolderReplaysInAFreshOneRemovedAfterwards) {
+    const std::string save = R"({"cat_released":{"coins":2500.0}})";
+    dir.file("r.cat.start.json", save);
+    std::vector<game::Command> cmds;
+    game::ScriptError perr;
+    ASSERT_TRUE(game::parse_script("start-save r.cat.start.json\nseed 99\n", cmds, perr));
+    game::CliOptions cli;
+    cli.seed = 1;
+    fs::path made;
+    {
+        game::ScriptStartFolder folder;
+        std::string error;
+        ASSERT_TRUE(folder.apply(game::script_start(cmds), (dir.root() / "r.cat").string(), cli, err, error)) << error;
+        made = cli.user_data;
+        ASSERT_FALSE(made.empty()) << "the player's own folder is never the replay's";
+        std::ifstream in(made / "cat_released.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), save);
+        EXPECT_EQ(cli.seed, 99u) << "the script's start wins";
+        EXPECT_NE(err.str().find("sets --seed"), std::string::npos) << err.str();
+    }
+    EXPECT_FALSE(fs::exists(made)) << "the replay's folder goes with it";
 }
 
 // A rendered run (no --headless) draws into an off-screen GL context.

@@ -53,12 +53,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"down", "down takes 1 argument"},
         BadLine{"up a b", "up takes 1 argument"},
         BadLine{"click3d", "click3d takes 1 argument"},
-        BadLine{"drag 1", "drag takes 2 arguments"},
+        BadLine{"drag 1", "drag takes 2 to 5 arguments"},
+        BadLine{"drag 1 2 3 4 5 6", "got 6 arguments"},
+        BadLine{"drag 1 2 x", "drag: 'x' is not a finger"},
+        BadLine{"drag 1 2 3 4 -1", "drag: '-1' is not a finger (0 to 99)"},
         BadLine{"drag 1 y", "drag: 'y' is not a number"},
-        BadLine{"touch 1 2 3", "touch takes 2 arguments"},
+        BadLine{"touch 1 2 3 4", "touch takes 2 or 3 arguments"},
+        BadLine{"touch 1 2 100", "touch: '100' is not a finger"},
+        BadLine{"touch 1 2 1.5", "is not a finger"},
+        BadLine{"touch 1e39 2", "touch: '1e39' is not a number"},
         BadLine{"lift x 2", "lift: 'x' is not a number"},
-        BadLine{"key", "key takes 1 argument (a key name)"},
-        BadLine{"key Left Right", "got 2 arguments"},
+        BadLine{"key", "key takes a key name"},
+        BadLine{"key Left Right", "key: 'Left Right' is not a key name"},
+        BadLine{"key Lefft", "'Lefft' is not a key name"},
+        BadLine{"key \"Left", "bad JSON"},
+        BadLine{"key 12", "is not a key name"},
+        BadLine{"app", "app takes 1 argument"},
+        BadLine{"app close now", "got 2 arguments"},
+        BadLine{"app sleep", "app: unknown event 'sleep'"},
+        BadLine{"resize 0 720", "resize: '0 720' is not a width and a height"},
+        BadLine{"resize 1280", "resize takes 2 arguments"},
+        BadLine{"resize 9000 720", "is not a width and a height of 1 to 8192 pixels"},
+        BadLine{"touch 1 2 ; press Menu/play", "only touch, lift, drag, key, app and resize share a line with ';', not 'press'"},
+        BadLine{"frames 2 ; touch 1 2", "not 'frames'"},
+        BadLine{"touch 1 2 ;", "an empty report between ';'"},
+        BadLine{"touch 1 2 ; drag x 1", "drag: 'x' is not a number"},
+        BadLine{"app close ; touch 1 2", "nothing may follow it"},
+        BadLine{"seed 5", "the start comes before every other command"},
         BadLine{"draws", "draws takes at least one whole number"},
         BadLine{"draws 1 x 3", "draws: 'x' is not a whole number"},
         BadLine{"draws 1.5", "'1.5' is not a whole number"},
@@ -191,6 +212,115 @@ TEST(ScriptParser, ArgumentsOfEachCommand) {
     EXPECT_EQ(cmd->text, "out/menu.png");
     ASSERT_TRUE(game::parse_line("set G.x null", 1, cmd, err)) << err;
     EXPECT_TRUE(cmd->value.is_null());
+}
+
+TEST(ScriptParser, InputReportsNameTheirFingerAndPoint) {
+    std::optional<Command> cmd;
+    std::string err;
+    ASSERT_TRUE(game::parse_line("touch 612.25 400 2", 1, cmd, err)) << err;
+    EXPECT_EQ(cmd->op, Op::Touch);
+    EXPECT_EQ(cmd->finger, 2);
+    EXPECT_EQ(cmd->xy, glm::vec2(612.25f, 400.f));
+    ASSERT_TRUE(game::parse_line("lift 1 2", 1, cmd, err)) << err;
+    EXPECT_EQ(cmd->finger, 0) << "the first finger unless one is named";
+    ASSERT_TRUE(game::parse_line("drag 3 -25", 1, cmd, err)) << err;
+    EXPECT_FALSE(cmd->at.has_value()) << "the point follows from the finger's last one";
+    ASSERT_TRUE(game::parse_line("drag 3 -25 615 375 1", 1, cmd, err)) << err;
+    ASSERT_TRUE(cmd->at.has_value());
+    EXPECT_EQ(*cmd->at, glm::vec2(615.f, 375.f));
+    EXPECT_EQ(cmd->finger, 1);
+    // The shortest text of a float reads back as that very float.
+    const float odd = 640.00006f;
+    ASSERT_TRUE(game::parse_line("touch 640.00006 0.1", 1, cmd, err)) << err;
+    EXPECT_EQ(cmd->xy.x, odd);
+    EXPECT_EQ(cmd->xy.y, 0.1f);
+    ASSERT_TRUE(game::parse_line("resize 2400 1080", 1, cmd, err)) << err;
+    EXPECT_EQ(cmd->op, Op::Resize);
+    EXPECT_EQ(cmd->width, 2400);
+    EXPECT_EQ(cmd->height, 1080);
+    ASSERT_TRUE(game::parse_line("app close", 1, cmd, err)) << err;
+    EXPECT_EQ(cmd->op, Op::AppClose);
+    ASSERT_TRUE(game::parse_line("app focus-lost", 1, cmd, err)) << err;
+    EXPECT_EQ(cmd->app_event, plat::AppEvent::FocusLost);
+}
+
+TEST(ScriptParser, KeyNamesOfSeveralWordsOrInQuotes) {
+    struct Case {
+        const char* line;
+        const char* key;
+    } cases[] = {
+        {"key Escape", "Escape"},       {"key AC Back", "AC Back"},   {"key Left Shift", "Left Shift"},
+        {"key  Keypad   Enter", "Keypad Enter"}, {"key \"#\"", "#"}, {"key \";\"", ";"},
+        {"key \"Left Shift\" # a comment", "Left Shift"},
+    };
+    for (const Case& c : cases) {
+        std::optional<Command> cmd;
+        std::string err;
+        ASSERT_TRUE(game::parse_line(c.line, 1, cmd, err)) << c.line << ": " << err;
+        EXPECT_EQ(cmd->text, c.key) << c.line;
+    }
+}
+
+TEST(ScriptParser, ReportsOfOneFrameShareALine) {
+    std::vector<Command> cmds;
+    game::ScriptError err;
+    ASSERT_TRUE(game::parse_script("frames 3\ntouch 1 2 1 ; drag 0 -30 1 -28 1 ; key \";\" ; app close\n", cmds, err))
+        << err.message;
+    ASSERT_EQ(cmds.size(), 2u);
+    const Command& g = cmds[1];
+    EXPECT_EQ(g.op, Op::Group);
+    EXPECT_EQ(g.line, 2);
+    ASSERT_EQ(g.group.size(), 4u);
+    EXPECT_EQ(g.group[0].op, Op::Touch);
+    EXPECT_EQ(g.group[1].op, Op::Drag);
+    EXPECT_EQ(g.group[1].finger, 1);
+    EXPECT_EQ(g.group[2].text, ";") << "a ';' inside quotes is part of the key's name";
+    EXPECT_EQ(g.group[3].op, Op::AppClose);
+}
+
+TEST(ScriptParser, TheStartComesFirstAndOnce) {
+    std::vector<Command> cmds;
+    game::ScriptError err;
+    ASSERT_TRUE(game::parse_script("# recorded\nseed 18446744073709551615\nsize 2400x1080\nlang ru\nquality low\n"
+                                   "ad-service none\nstart-save game.cat.start.json\nframes 2\n",
+                                   cmds, err))
+        << err.message;
+    game::ScriptStart st = game::script_start(cmds);
+    EXPECT_EQ(st.seed, 18446744073709551615ull);
+    EXPECT_EQ(st.width, 2400);
+    EXPECT_EQ(st.height, 1080);
+    EXPECT_EQ(st.lang, "ru");
+    EXPECT_EQ(st.quality, "low");
+    EXPECT_EQ(st.ads, "none");
+    EXPECT_EQ(st.start_save, "game.cat.start.json");
+    ASSERT_TRUE(game::parse_script("start-save none\n", cmds, err));
+    EXPECT_EQ(game::script_start(cmds).start_save, "") << "none: the game started without a save";
+    ASSERT_TRUE(game::parse_script("frames 2\n", cmds, err));
+    EXPECT_FALSE(game::script_start(cmds).seed.has_value());
+
+    struct Bad {
+        const char* text;
+        int line;
+        const char* message;
+    } bad[] = {
+        {"seed 1\nseed 2\n", 2, "the start names this once"},
+        {"seed 1\nframes 1\nlang en\n", 3, "the start comes before every other command"},
+        {"seed -1\n", 1, "seed: '-1' is not a whole number"},
+        {"size 10\n", 1, "size: '10' is not WIDTHxHEIGHT"},
+        {"size 9000x9000\n", 1, "too large"},
+        {"lang de\n", 1, "lang takes one of en, ru"},
+        {"quality ultra\n", 1, "quality takes one of high, medium, low"},
+        {"ad-service real\n", 1, "ad-service takes one of simulated, none"},
+        {"start-save ../../home/me/cat_released.json\n", 1, "is not a plain file name"},
+        {"start-save /etc/passwd\n", 1, "is not a plain file name"},
+        {"start-save ..\n", 1, "is not a plain file name"},
+        {"start-save a b\n", 1, "start-save takes 1 argument"},
+    };
+    for (const Bad& b : bad) {
+        ASSERT_FALSE(game::parse_script(b.text, cmds, err)) << b.text;
+        EXPECT_EQ(err.line, b.line) << b.text;
+        EXPECT_NE(err.message.find(b.message), std::string::npos) << b.text << " -> " << err.message;
+    }
 }
 
 // ---------- expressions ----------
