@@ -41,6 +41,12 @@ static std::optional<nlohmann::json> read_json(const std::string& path) {
 static const char* kSceneSounds[] = {"warning", "diesound", "music", "wind"};
 
 bool Game::boot(std::string* error) {
+    if (opts_.data_dir.empty()) {
+        if (error)
+            *error = "the game's data is not found (data/ or ../share/catrun beside the program); "
+                     "name its folder with --data DIR or CATRUN_DATA";
+        return false;
+    }
     register_scripts();
 
     resources_ = std::make_unique<plat::ResourceLibrary>();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data_folder.h"
 #include "platform/input/input_event.h"
 #include "platform/render/frame.h"
 #include "platform/scene/scene_tree.h"
@@ -32,8 +33,8 @@ struct GameOptions {
     std::string user_data;            // empty: the per-user preferences folder
     std::optional<std::uint64_t> seed;
     std::string lang;                 // empty: the system's language
-    std::string data_dir = CATRUN_SOURCE_DIR;   // scenes/, translations/, shaders/, materials/
-    std::string asset_dir = CATRUN_ASSET_DIR;   // generated sprites/, textures/, sounds/, fonts/
+    std::string data_dir = data_folder();   // scenes/, translations/, shaders/, materials/
+    std::string asset_dir = data_folder();  // generated sprites/, textures/, sounds/, fonts/
     std::string ads = "simulated";    // "simulated" or "none"
     std::string quality;              // a preset to pick at start ("high", "medium", "low"); empty: the saved one
     bool audio_device = false;        // open a real sound device

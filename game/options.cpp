@@ -66,6 +66,13 @@ bool parse_options(const std::vector<std::string>& args, CliOptions& out, std::s
                 error = "--user-data needs a folder";
                 return false;
             }
+        } else if (a == "--data") {
+            if (!value(out.data_dir)) return false;
+            if (out.data_dir.empty()) {
+                error = "--data needs a folder";
+                return false;
+            }
+            out.asset_dir = out.data_dir;
         } else if (a == "--script") {
             if (!value(out.script)) return false;
             if (out.script.empty()) {
@@ -139,6 +146,8 @@ std::string usage_text() {
            "  --headless          no window, no GPU, no sound device\n"
            "  --user-data DIR     folder of the save file\n"
            "  --seed N            reproducible randomness\n"
+           "  --data DIR          folder of the game's data (default: data/ or ../share/catrun\n"
+           "                      beside the program, or the CATRUN_DATA variable)\n"
            "  --script FILE       run the commands of FILE, then exit\n"
            "                      (0: every expect held, 1: a failure, 2: malformed script)\n"
            "  --size WxH          window or off-screen size in pixels (default 1280x720)\n"

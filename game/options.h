@@ -22,8 +22,8 @@ struct CliOptions {
     std::string lang;
     std::string ads = "simulated";
     std::string quality;  // empty: the saved graphics preset
-    // Not on the command line: tests point these at a scene folder of their own.
-    std::string data_dir, asset_dir;  // empty: the built-in folders
+    // --data sets both; tests point them at scene folders of their own.
+    std::string data_dir, asset_dir;  // empty: the folder found beside the program
 };
 
 // Parses argv[1..]. False with a message on a malformed command line (the

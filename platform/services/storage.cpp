@@ -24,12 +24,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include "platform/services/web_folders.h"
+#endif
 
 namespace fs = std::filesystem;
 
 namespace plat {
 
 namespace {
+
+// Where there are no threads (a browser page built without them) the
+// writer's work is done at once by the caller: the folder is in memory there,
+// so the frame still never waits for a disk.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
 
 int process_id() {
 #ifdef _WIN32
@@ -171,6 +183,12 @@ bool write_file_synced(const std::string& path, std::string_view data) {
 
 // Makes the rename itself durable; some filesystems refuse, which is fine.
 void sync_dir(const std::string& dir) {
+#ifdef __EMSCRIPTEN__
+    // A browser page's folders live in memory: the browser's own storage
+    // takes the changed ones, in the background.
+    persist_folders();
+    return;
+#endif
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
@@ -293,7 +311,7 @@ Storage::~Storage() {
         writer_->stop = true;
     }
     writer_->wake.notify_all();
-    writer_->thread.join();
+    if (writer_->thread.joinable()) writer_->thread.join();
 }
 
 Storage::ReadStatus Storage::load(std::string_view file, std::string& out) const {
@@ -320,35 +338,49 @@ std::optional<std::string> Storage::read(std::string_view file) const {
 // a thread to be made.
 void Storage::start_writer() {
     writer_ = std::make_unique<Writer>();
+    if (!kWriterThread) return;
     writer_->thread = std::thread([this] {
-        Writer& w = *writer_;
-        std::unique_lock<std::mutex> lock(w.m);
-        for (;;) {
-            w.wake.wait(lock, [&] { return w.stop || !w.order.empty() || w.flush_folder; });
-            if (w.flush_folder) {
-                w.flush_folder = false;
-                w.busy = true;
-                lock.unlock();
-                sync_dir(dir_);
-                lock.lock();
-                w.busy = false;
-                w.idle.notify_all();
-                continue;
-            }
-            if (w.order.empty()) return;  // stopping, nothing left
-            std::string name = std::move(w.order.front());
-            w.order.pop_front();
-            std::string text = std::move(w.waiting[name]);
-            w.waiting.erase(name);
+        std::unique_lock<std::mutex> lock(writer_->m);
+        run_writer(lock, true);
+    });
+}
+
+void Storage::run_writer(std::unique_lock<std::mutex>& lock, bool wait) {
+    Writer& w = *writer_;
+    for (;;) {
+        if (wait) w.wake.wait(lock, [&] { return w.stop || !w.order.empty() || w.flush_folder; });
+        if (w.flush_folder) {
+            w.flush_folder = false;
             w.busy = true;
             lock.unlock();
-            const bool ok = write_atomic(name, text);
+            sync_dir(dir_);
             lock.lock();
             w.busy = false;
-            finish_write(name, text, ok);
             w.idle.notify_all();
+            continue;
         }
-    });
+        if (w.order.empty()) return;  // stopping (or, done at once, done), nothing left
+        std::string name = std::move(w.order.front());
+        w.order.pop_front();
+        std::string text = std::move(w.waiting[name]);
+        w.waiting.erase(name);
+        w.busy = true;
+        lock.unlock();
+        const bool ok = write_atomic(name, text);
+        lock.lock();
+        w.busy = false;
+        finish_write(name, text, ok);
+        w.idle.notify_all();
+    }
+}
+
+void Storage::wake_writer() {
+    if (kWriterThread) {
+        writer_->wake.notify_one();
+        return;
+    }
+    std::unique_lock<std::mutex> lock(writer_->m);
+    run_writer(lock, false);
 }
 
 void Storage::write_later(std::string_view file, std::string data) {
@@ -364,7 +396,7 @@ void Storage::write_later(std::string_view file, std::string data) {
             writer_->order.push_back(name);
         }
     }
-    writer_->wake.notify_one();
+    wake_writer();
 }
 
 // Called with the writer's lock held.
@@ -461,9 +493,11 @@ bool Storage::keep_aside(std::string_view file, std::string_view reason, std::st
             case Move::Done: {
                 // Made durable by the writer: the game starting with a broken
                 // file does not wait for the disk either.
-                std::lock_guard<std::mutex> lock(writer_->m);
-                writer_->flush_folder = true;
-                writer_->wake.notify_one();
+                {
+                    std::lock_guard<std::mutex> lock(writer_->m);
+                    writer_->flush_folder = true;
+                }
+                wake_writer();
                 if (kept_as) *kept_as = name;
                 return true;
             }

@@ -13,6 +13,7 @@
 // write and by flush().
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,10 @@ public:
 private:
     struct Writer;
     void start_writer();
+    // The writer's work: waiting for more when `wait` (its thread), else
+    // until nothing is left (done at once where there are no threads).
+    void run_writer(std::unique_lock<std::mutex>& lock, bool wait);
+    void wake_writer();
     void finish_write(const std::string& file, const std::string& data, bool ok);
     std::string dir_;
     std::unique_ptr<Writer> writer_;
