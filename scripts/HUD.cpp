@@ -42,6 +42,7 @@ HUD::HUD() {
     op("hide_check", [this] { abilities.hide_check(); });
     op("Btween_completed", [this] { abilities.Btween_completed(); });
     op("armor_pressed", [this] { abilities.armor_pressed(); });
+    op("show_counts", [this] { abilities.show_counts(); });
     op("_on_Armor_pressed", [this] { abilities._on_Armor_pressed(); });
     op("armor_cdtimer", [this] { abilities.armor_cdtimer(); });
     op("_on_Armor_timer_timeout", [this] { abilities._on_Armor_timer_timeout(); });
@@ -109,6 +110,9 @@ void HUD::ready() {
     if (auto* b = get_node("pause")) b->set("text", std::string("_pause_key"));
     g.TMCDbool = false;
     g.chance_time = 10;
+    // A run left while its boost ran: the boost never ended, and its cap
+    // 1000 must not carry into this run.
+    if (g.boost) g.speedMax = g.speedMaxOutsideBoost;
     g.boost = false;
     g.slow = false;
     g.super = false;

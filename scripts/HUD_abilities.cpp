@@ -13,8 +13,12 @@
 namespace game {
 
 void HudAbilities::ready() {
-    Global& g = hud_.G();
     armor_cd = false;
+    show_counts();
+}
+
+void HudAbilities::show_counts() {
+    Global& g = hud_.G();
     if (auto* l = hud_.get<plat::Label>("Armor/count")) l->text = std::to_string(Global::count(g.armor));
     if (auto* l = hud_.get<plat::Label>("Scoreboost/count")) l->text = std::to_string(Global::count(g.scoreboost));
 }
@@ -45,6 +49,7 @@ void HudAbilities::_on_Scoreboost_pressed() {
     if (plat::Node* c = hud_.cat()) c->call("armored", {true});
     g.collidecat = false;
     g.boost = true;
+    g.speedMaxOutsideBoost = g.speedMax;
     g.speedMax = 1000;
     g.speed = 1000;
     g.speedScore = 10000;
@@ -53,7 +58,7 @@ void HudAbilities::_on_Scoreboost_pressed() {
         bar->color = plat::hex_color("3eff00");
         bar->blend = plat::BlendMode::Sub;
     }
-    if (auto* l = hud_.get<plat::Label>("Scoreboost/count")) l->text = std::to_string(Global::count(g.scoreboost));
+    show_counts();
 }
 
 void HudAbilities::boost_check() {
@@ -117,7 +122,7 @@ void HudAbilities::armor_pressed() {
                         plat::Curve::Linear, plat::Ease::In);
         tw->start();
     }
-    if (auto* l = hud_.get<plat::Label>("Armor/count")) l->text = std::to_string(Global::count(g.armor));
+    show_counts();
 }
 
 void HudAbilities::_on_Armor_pressed() {

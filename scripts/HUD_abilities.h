@@ -22,6 +22,8 @@ public:
     void start_hide();
     void hide_check();
     void Btween_completed();
+    // Both count labels: the charges held now.
+    void show_counts();
 
     // The armour: its press (also the continue's) and its timer's step (also
     // the return grace's expiry).

@@ -36,6 +36,9 @@ public:
 
     // --- motion and score ---
     double speed = 0, speedScore = 0, speedMax = 800, speedMin = 250;
+    // The cap the last boost found: a run left while its boost ran gives it
+    // back, since that boost never ended.
+    double speedMaxOutsideBoost = 800;
     double score = 3, DistanceRecord = 0;
     glm::vec3 Floor{0, 0, 0};
 

@@ -131,6 +131,9 @@ void Main::play_hud() {
     take_pending_loot(g);
     hide_ban(1);
     plat::Node* hud = get_node("HUD");
+    // The workshop may have added charges since the overlay entered: the run
+    // shows the counts it will use.
+    if (hud) hud->call("show_counts");
     if (hud) hud->set("input_swipe_stage", true);
     g.in_game = true;
     if (!g.first_play) g.first_control_access = true;
@@ -399,7 +402,11 @@ void Main::connect_ads() {
     ready_reward = plat::as_bool(g->field(kReadyReward, false));
     plat::AdEvents ev;
     // Every event lands on this scene's main; a reload replaces the handlers.
-    ev.banner_loaded = [this] { tree().services().ads->show_banner(); };
+    // The banner belongs to the menu: one that loads in the workshop or a
+    // run waits for the next return to the menu.
+    ev.banner_loaded = [this] {
+        if (!in_game && currentMenu == "menu") tree().services().ads->show_banner();
+    };
     ev.interstitial_loaded = [this] { ready_inter = true; };
     ev.rewarded_loaded = [this] { ready_reward = true; };
     ev.rewarded = [this](const std::string&, int) { on_reward(); };
@@ -437,6 +444,12 @@ void Main::ads_reload(int kind) {
     auto* ads = tree().services().ads;
     if (kind == 1) ads->load_interstitial();
     else if (kind == 2) ads->load_rewarded();
+    else if (kind == 0) {
+        // The banner, back on the menu: asked for if the service has none,
+        // and wanted again, so it shows as soon as it is there.
+        ads->load_banner();
+        ads->show_banner();
+    }
 }
 
 void Main::ads_set_reward(const std::string& kind) {

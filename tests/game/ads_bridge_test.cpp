@@ -125,6 +125,27 @@ TEST_F(AdBridge, TheMenuWantsTheBannerAndARunHidesIt) {
     EXPECT_GE(ads.banner_hides, 1);
 }
 
+// The workshop hides the menu's banner; coming back to the menu shows it
+// again, also when it had not loaded yet when the workshop opened.
+TEST_F(AdBridge, TheBannerComesBackWhenTheWorkshopReturnsToTheMenu) {
+    for (double before_shop : {1.0, 0.1}) {
+        SCOPED_TRACE(before_shop);
+        boot();
+        seconds(before_shop);
+        plat::SimulatedAdService* sim = game->simulated_ads();
+        for (int round = 0; round < 2; ++round) {
+            press("Menu/shop");
+            seconds(1);
+            EXPECT_FALSE(sim->banner_visible()) << "round " << round;
+            press("Shop/back");
+            seconds(1);
+            EXPECT_TRUE(sim->banner_visible()) << "round " << round;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(AdBridge, ARunAsksForWhatIsNotReady) {
     struct Case {
         bool inter_ready, reward_ready;
