@@ -122,8 +122,11 @@ bool Game::boot(std::string* error) {
     gn->start();
     sn->start();
     mn->start();
-    // As the settings' buttons do: applied, stored and saved.
-    if (!opts_.quality.empty()) mn->call(opts_.quality + "_quality");
+    // As if picked in the settings: applied, stored, saved, and its icon shown.
+    if (!opts_.quality.empty()) {
+        plat::Node* menu = mn->find_child("Menu");
+        if (!menu || !menu->call("_on_" + opts_.quality + "_pressed")) mn->call(opts_.quality + "_quality");
+    }
     return true;
 }
 

@@ -19,9 +19,13 @@
 #include "platform/scene/controls.h"
 #include "platform/scene/node3d.h"
 #include "platform/services/ads_simulated.h"
+#include "platform/services/file_read.h"
 #include "platform/services/random.h"
 
 namespace game {
+
+// No script of ours comes near this; more is a mistake in the command line.
+constexpr std::size_t kMaxScriptBytes = std::size_t(16) << 20;
 
 using Op = Command::Op;
 using T = plat::InputEvent::Type;
@@ -369,25 +373,28 @@ void ScriptRunner::report(const Command& c) {
 }
 
 int run_script_file(const CliOptions& cli, std::ostream& out, std::ostream& err) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(cli.script, ec)) {
-        err << "catrun: the script " << cli.script << " is a folder, not a file\n";
-        return 2;
-    }
-    std::ifstream in(cli.script, std::ios::binary);
-    if (!in) {
-        err << "catrun: cannot read the script " << cli.script << '\n';
-        return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        err << "catrun: cannot read the script " << cli.script << '\n';
-        return 2;
+    // Only a plain file of a script's size: a FIFO would hang the start and a
+    // device such as /dev/zero would be read until memory runs out.
+    std::string text;
+    switch (plat::read_regular_file(cli.script, text, kMaxScriptBytes)) {
+        case plat::FileRead::Ok: break;
+        case plat::FileRead::NotRegular: {
+            std::error_code ec;
+            const bool folder = std::filesystem::is_directory(cli.script, ec);
+            err << "catrun: the script " << cli.script << (folder ? " is a folder, not a file\n" : " is not a regular file\n");
+            return 2;
+        }
+        case plat::FileRead::TooLarge:
+            err << "catrun: the script " << cli.script << " is too large (more than " << (kMaxScriptBytes >> 20)
+                << " MiB)\n";
+            return 2;
+        default:
+            err << "catrun: cannot read the script " << cli.script << '\n';
+            return 2;
     }
     std::vector<Command> commands;
     ScriptError perr;
-    if (!parse_script(text.str(), commands, perr)) {
+    if (!parse_script(text, commands, perr)) {
         err << cli.script << ':' << perr.line << ": " << perr.message << '\n';
         return 2;
     }

@@ -140,9 +140,14 @@ void Menu::sound_pressed() {
     }
 }
 
-// Back (a phone's key, or Escape): folds an open settings panel, leaves the
-// shop, and on the menu itself leaves the app without asking.
+// Back (a phone's key, or Escape) acts on what the player sees: in the shop
+// it leaves the shop (settings panels left open on the hidden menu stay as
+// they are); on the menu it folds an open settings panel, and with none open
+// leaves the app without asking.
 void Menu::back_pressed() {
+    Value current;
+    main()->get("currentMenu", current);
+    if (plat::as_string(current) == "shop") return _on_Menu_pressed();
     for (const char* path : {"SettingsButton/Panel/graphics", "SettingsButton"}) {
         plat::Node* b = get_node(path);
         Value opened;
@@ -151,10 +156,7 @@ void Menu::back_pressed() {
             return;
         }
     }
-    Value current;
-    main()->get("currentMenu", current);
-    if (plat::as_string(current) == "shop") _on_Menu_pressed();
-    else tree().request_quit();
+    tree().request_quit();
 }
 
 void Menu::input(const plat::InputEvent& e) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "scripts/global.h"
+#include "scripts/shop_catalog.h"
 
 namespace game {
 
@@ -17,8 +18,6 @@ double whole_within(double v, double lo, double hi) {
     return std::min(std::floor(v), hi);
 }
 
-const char* const kProsthesisNames[] = {"Tween", "Slow", "TM", "Chance", "Echo", "ScoreX"};
-
 }  // namespace
 
 void Global::clamp_levels() {
@@ -28,7 +27,7 @@ void Global::clamp_levels() {
     ChipLVL = whole_within(ChipLVL, 0, 4);
 }
 
-// The usable slots 0 .. ChipLVL-1 hold a prosthesis or nothing, each
+// The usable slots 0 .. ChipLVL-1 hold a crafted prosthesis or nothing, each
 // prosthesis in one slot at most; the chip marker sits in slot ChipLVL and
 // the slots above it are empty. The equipped flags and `chipset` follow the
 // slots.
@@ -46,16 +45,18 @@ void Global::make_slots_agree() {
             slot.clear();
             continue;
         }
-        auto* name = std::find(std::begin(kProsthesisNames), std::end(kProsthesisNames), slot);
-        size_t k = size_t(name - std::begin(kProsthesisNames));
-        if (name == std::end(kProsthesisNames) || placed[k]) {
+        auto* p = std::find_if(kProstheses.begin(), kProstheses.end(),
+                               [&](const Prosthesis& q) { return slot == q.name; });
+        const size_t k = size_t(p - kProstheses.begin());
+        // One never crafted cannot be worn: the slot is emptied, with its flag.
+        if (p == kProstheses.end() || placed[k] || !(this->*(p->bought))) {
             slot.clear();
             continue;
         }
         placed[k] = true;
         ++held;
     }
-    for (size_t k = 0; k < 6; ++k) *equipped_flag(kProsthesisNames[k]) = placed[k];
+    for (size_t k = 0; k < kProstheses.size(); ++k) this->*(kProstheses[k].equipped) = placed[k];
     chipset = held;
 }
 

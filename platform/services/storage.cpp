@@ -1,5 +1,7 @@
 #include "platform/services/storage.h"
 
+#include "platform/services/file_read.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -122,37 +124,17 @@ std::string clean_reason(std::string_view reason) {
     return out.empty() ? "kept" : out;
 }
 
-#ifndef _WIN32
+// Only a plain file is read: a FIFO or a device in its place is unreadable,
+// never waited on.
 Storage::ReadStatus read_whole(const std::string& p, std::string& out) {
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        // No entry at all (or no folder) is a missing file; anything else
-        // that stands there and cannot be opened is not.
-        if ((errno == ENOENT || errno == ENOTDIR) && !entry_exists(p)) return Storage::ReadStatus::Missing;
-        return Storage::ReadStatus::Failed;
+    switch (read_regular_file(p, out)) {
+        case FileRead::Ok: return Storage::ReadStatus::Ok;
+        case FileRead::Missing: return Storage::ReadStatus::Missing;
+        default: return Storage::ReadStatus::Failed;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Storage::ReadStatus::Failed;
-    }
-    std::string data;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return Storage::ReadStatus::Failed;
-        }
-        if (n == 0) break;
-        data.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    out = std::move(data);
-    return Storage::ReadStatus::Ok;
 }
 
+#ifndef _WIN32
 bool write_all(int fd, std::string_view data) {
     const char* p = data.data();
     size_t left = data.size();
@@ -212,18 +194,6 @@ Move move_no_replace(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? Move::Done : Move::Failed;
 }
 #else
-Storage::ReadStatus read_whole(const std::string& p, std::string& out) {
-    std::error_code ec;
-    if (!entry_exists(p)) return Storage::ReadStatus::Missing;
-    if (!fs::is_regular_file(p, ec)) return Storage::ReadStatus::Failed;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return Storage::ReadStatus::Failed;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Storage::ReadStatus::Failed;
-    out = std::move(data);
-    return Storage::ReadStatus::Ok;
-}
-
 bool write_file_synced(const std::string& path, std::string_view data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;

@@ -11,7 +11,8 @@ expect() {
   local want=$1 text=$2
   shift 2
   local err rc
-  err=$("$catrun" "$@" 2>&1 >/dev/null)
+  # A bounded time and memory: a start that hangs or reads without end fails here.
+  err=$(ulimit -v 8000000; timeout 60 "$catrun" "$@" 2>&1 >/dev/null)
   rc=$?
   if [ "$rc" -ne "$want" ] || ! grep -qF -- "$text" <<<"$err"; then
     echo "catrun $*: exit $rc (expected $want), said: ${err:-nothing} (expected: $text)" >&2
@@ -21,6 +22,12 @@ expect() {
 printf 'frames 1\n' >"$dir/ok.cat"
 mkdir "$dir/folder.cat"
 expect 2 "is a folder" --headless --user-data "$dir/u" --script "$dir/folder.cat"
+# A script must be a plain file of a script's size.
+mkfifo "$dir/fifo.cat"
+expect 2 "is not a regular file" --headless --user-data "$dir/u" --script "$dir/fifo.cat"
+expect 2 "is not a regular file" --headless --user-data "$dir/u" --script /dev/zero
+truncate -s 17M "$dir/huge.cat"
+expect 2 "is too large" --headless --user-data "$dir/u" --script "$dir/huge.cat"
 touch "$dir/plain-file"
 expect 2 "is not a folder" --headless --user-data "$dir/plain-file" --script "$dir/ok.cat"
 expect 2 "cannot make the folder" --headless --user-data "$dir/$(printf 'n%.0s' $(seq 300))" --script "$dir/ok.cat"

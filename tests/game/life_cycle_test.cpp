@@ -83,6 +83,43 @@ TEST_F(LifeCycle, GoingAwayElsewhereOnlySaves) {
     EXPECT_TRUE(shown("HUD/cdie"));
 }
 
+// Back acts on what the player sees: panels of the settings left open on the
+// menu do not stand in the way of leaving the shop (it took three presses,
+// the first two folding hidden panels); back on the menu, they fold one by
+// one before the app leaves.
+TEST_F(LifeCycle, BackInTheShopLeavesAtOnceWhateverTheMenuLeftOpen) {
+    auto opened = [&](const char* path) {
+        plat::Value v;
+        node(path)->get("opened", v);
+        return plat::as_bool(v);
+    };
+    press("Menu/SettingsButton");
+    seconds(0.5);
+    press("Menu/SettingsButton/Panel/graphics");
+    seconds(0.5);
+    ASSERT_TRUE(opened("Menu/SettingsButton"));
+    ASSERT_TRUE(opened("Menu/SettingsButton/Panel/graphics"));
+    drag(60, 0);  // a rightward swipe opens the shop
+    frames(1);
+    seconds(1);
+    plat::Value menu;
+    game->main()->get("currentMenu", menu);
+    ASSERT_EQ(plat::as_string(menu), "shop");
+    key("Escape");
+    game->main()->get("currentMenu", menu);
+    EXPECT_EQ(plat::as_string(menu), "menu") << "one press leaves the shop";
+    EXPECT_TRUE(shown("Menu"));
+    EXPECT_TRUE(opened("Menu/SettingsButton/Panel/graphics")) << "the menu comes back as it was left";
+    key("Escape");
+    EXPECT_FALSE(opened("Menu/SettingsButton/Panel/graphics"));
+    EXPECT_TRUE(opened("Menu/SettingsButton"));
+    key("Escape");
+    EXPECT_FALSE(opened("Menu/SettingsButton"));
+    EXPECT_FALSE(game->quit_requested());
+    key("Escape");
+    EXPECT_TRUE(game->quit_requested());
+}
+
 TEST_F(LifeCycle, BackGoesBackFromEachScreenAndLeavesFromTheMenu) {
     for (const char* back : {"AC Back", "Escape"}) {
         SCOPED_TRACE(back);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -85,6 +86,10 @@ TEST_F(SaveFaults, AnUnreadableSaveIsNeverReplacedAndThePlayerIsTold) {
              std::ofstream(f / "inside") << "keep";
          },
          [](const fs::path& f) { return fs::is_directory(f) && fs::exists(f / "inside"); }},
+        // Opening a FIFO for reading waits for a writer: the start hung.
+        {"a FIFO in its place",
+         [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); },
+         [](const fs::path& f) { return fs::is_fifo(f); }},
         {"no permission to read",
          [](const fs::path& f) {
              std::ofstream(f) << wrap(R"({"coins":9000})");

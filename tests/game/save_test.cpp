@@ -17,6 +17,7 @@
 
 #include "game/game.h"
 #include "platform/render/resources.h"
+#include "platform/scene/controls.h"
 #include "platform/scene/node3d.h"
 #include "platform/services/storage.h"
 #include "scripts/global.h"
@@ -388,16 +389,34 @@ TEST(SaveFile, SavedSettingsTakeEffectAtStart) {
     }
 }
 
-// `--quality` picks a preset at start over the saved one, as the settings would.
-TEST(SaveFile, AQualityGivenAtStartIsAppliedAndSaved) {
-    TempDir d;
-    write_file(d.file(), wrap(R"({"quality":"high","coins":7400})"));
-    auto g = boot_in(d.path, "low");
-    ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->G().quality, "low");
-    EXPECT_FALSE(g->main()->get_node("Sonar")->visible);
-    EXPECT_TRUE(g->tree().resources().material("bochka")->vertex_lighting);
-    EXPECT_EQ(saved_values(d)["quality"], "low");
+// `--quality` picks a preset at start over the saved one, as the settings
+// would: applied, saved, and the settings' quality button shows its icon
+// (a fresh game showed the "high" icon under `--quality low`).
+TEST(SaveFile, AQualityGivenAtStartIsAppliedSavedAndShown) {
+    struct Case {
+        const char* saved;  // nullptr: a fresh game
+        const char* given;
+        bool sonar, vertex_lighting;
+    };
+    const Case cases[] = {{R"({"quality":"high","coins":7400})", "low", false, true},
+                          {nullptr, "low", false, true},
+                          {nullptr, "medium", false, false},
+                          {R"({"quality":"low","coins":7400})", "high", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.saved ? c.saved : "fresh") + " --quality " + c.given);
+        TempDir d;
+        if (c.saved) write_file(d.file(), wrap(c.saved));
+        auto g = boot_in(d.path, c.given);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->G().quality, c.given);
+        EXPECT_EQ(g->main()->get_node("Sonar")->visible, c.sonar);
+        EXPECT_EQ(g->tree().resources().material("bochka")->vertex_lighting, c.vertex_lighting);
+        EXPECT_EQ(saved_values(d)["quality"], c.given);
+        for (int f = 0; f < 2; ++f) g->frame(1.0 / 60);
+        auto* icon = dynamic_cast<plat::TextureButton*>(g->main()->get_node("Menu/SettingsButton/Panel/graphics"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->normal, std::string("sprites/Menu_Ico/quality_") + c.given + ".png");
+    }
 }
 
 // A text that is not valid UTF-8 (set by a script, say) must still leave a

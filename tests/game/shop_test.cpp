@@ -477,6 +477,49 @@ TEST_F(Workshop, LoadedSlotsChipsetAndFlagsAgree) {
     EXPECT_EQ(G().chipset, 2);
 }
 
+// A slot naming a prosthesis that was never crafted is emptied with its flag,
+// for each of the six: it does not act in a run, the craft list still sells
+// it, and once crafted the first "Use" puts it on (it used to take it off).
+TEST_F(Workshop, ASlotWithAnUncraftedProsthesisIsEmptiedAtLoad) {
+    struct Case {
+        const char* name;
+        const char* level_key;
+        const char* flag_key;
+        const char* bought_key;
+        bool Global::*equipped;
+    };
+    const Case cases[] = {
+        {"Tween", "TweenspeedLVL", "TweenspeedActive", "TweenspeedBuy", &Global::TweenspeedActive},
+        {"Slow", "SlowmoLVL", "SlowmoActive", "SlowmoBuy", &Global::SlowmoActive},
+        {"TM", "TMLVL", "TMActive", "TMBuy", &Global::TMActive},
+        {"Chance", "ChanceLVL", "ChanceActive", "ChanceBuy", &Global::ChanceActive},
+        {"Echo", "EchoLVL", "EchoActive", "EchoBuy", &Global::EchoActive},
+        {"ScoreX", "ScoreXLVL", "ScoreXActive", "ScoreXBuy", &Global::ScoreXActive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.reset();  // the round before has finished its saves
+        write_save(std::string(R"({"/root/G":{"ChipLVL":1,"CHID0bool":")") + c.name + R"(","CHID1bool":"Chip",)" +
+                   R"("chipset":1,")" + c.level_key + R"(":4,")" + c.flag_key + R"(":true,")" + c.bought_key +
+                   R"(":false}})" "\n");
+        open(false);
+        EXPECT_EQ(slots(), (std::vector<std::string>{"", "Chip", "", ""}));
+        EXPECT_FALSE(G().*c.equipped);
+        EXPECT_EQ(G().chipset, 0);
+        EXPECT_EQ(G().ScoreX, 1) << "no multiplier in a run";
+        EXPECT_EQ(G().TweenspeedTime, 1);
+        EXPECT_EQ(G().SlowmoTime, 5);
+        EXPECT_EQ(G().TMTime, 10);
+        EXPECT_EQ(G().EchoLoc, 5);
+        rich();
+        action(std::string(c.name) + "P");
+        ASSERT_EQ(text(std::string(kCr) + "/action"), "Use") << "the craft list sold it";
+        press(std::string(kCr) + "/action");
+        EXPECT_TRUE(G().*c.equipped) << "the first Use puts it on";
+        EXPECT_EQ(slots(), (std::vector<std::string>{c.name, "Chip", "", ""}));
+    }
+}
+
 // In memory, slots and flags can still be set apart (a script, a test): an
 // equip uses only the usable slots, and an unequip with no slot still
 // unequips.
