@@ -46,6 +46,7 @@ int play_window(const CliOptions& cli, std::ostream& out, std::ostream& err) {
     AdOverlay overlay(game.simulated_ads());
     InputRouter router(game, overlay);
     WallClock clock;
+    FrameTimes frame_times;
     double last = app.seconds();
     bool quit = false;
     std::vector<plat::InputEvent> events;
@@ -64,10 +65,11 @@ int play_window(const CliOptions& cli, std::ostream& out, std::ostream& err) {
         if (game.quit_requested()) break;  // Back on the menu: the app ends
         target.draw(game, overlay);
         app.swap();
+        frame_times.frame_drawn(game.tree().real_time());
     }
     game.save_now();  // a save still being written is finished first
     target.renderer().finish();  // the wall time counts every frame drawn
-    if (cli.stats) print_stats(out, collect_stats(game.tree(), clock, &target.renderer().stats()));
+    if (cli.stats) print_stats(out, collect_stats(game.tree(), clock, &target.renderer().stats(), &frame_times));
     return 0;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The numbers `--stats` prints at exit: frames, physics steps, wall and
-// simulated time, and the renderer's draw calls and triangles.
+// simulated time, the renderer's draw calls and triangles, and how long the
+// frames took from one to the next.
 #include <chrono>
 #include <iosfwd>
+#include <vector>
 
 #include "platform/render/frame.h"
 
@@ -12,12 +14,37 @@ class SceneTree;
 
 namespace game {
 
+// Wall time from one drawn frame to the next, which takes in the renderer's
+// wait for the GPU to finish the frames before it: what a player sees as a
+// frame's length, a stutter included. The first second (of the game's own
+// time) is left out: the window opens and the menu settles then.
+class FrameTimes {
+public:
+    static constexpr double kSettleSeconds = 1.0;
+    // After a frame is drawn; `game_seconds` is the game's time at that frame.
+    void frame_drawn(double game_seconds);
+    const std::vector<double>& milliseconds() const { return ms_; }
+
+private:
+    std::vector<double> ms_;
+    std::chrono::steady_clock::time_point last_{};
+    bool started_ = false;
+};
+
+struct FrameTimeSummary {
+    std::size_t frames = 0;
+    double p50 = 0, p95 = 0, p99 = 0, max = 0;  // milliseconds
+    std::size_t over_16 = 0, over_33 = 0;       // frames longer than one / two frames at 60 Hz
+};
+FrameTimeSummary summarize(std::vector<double> milliseconds);
+
 struct RunStats {
     long frames = 0;
     long physics_steps = 0;
     double wall_seconds = 0;
     double sim_seconds = 0;
     const plat::RenderStats* render = nullptr;  // none when nothing was drawn
+    const FrameTimes* frame_times = nullptr;    // none when frames were not timed
 };
 
 // Wall time since construction.
@@ -32,7 +59,8 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-RunStats collect_stats(const plat::SceneTree& tree, const WallClock& clock, const plat::RenderStats* render);
+RunStats collect_stats(const plat::SceneTree& tree, const WallClock& clock, const plat::RenderStats* render,
+                       const FrameTimes* frame_times = nullptr);
 void print_stats(std::ostream& out, const RunStats& s);
 
 }  // namespace game

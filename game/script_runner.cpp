@@ -68,7 +68,9 @@ void ScriptRunner::step() {
 }
 
 void ScriptRunner::draw() {
-    if (setup_.renderer) draw_frame(game_, overlay_, *setup_.renderer);
+    if (!setup_.renderer) return;
+    draw_frame(game_, overlay_, *setup_.renderer);
+    if (setup_.frame_times) setup_.frame_times->frame_drawn(game_.tree().real_time());
 }
 
 void ScriptRunner::fail(const Command& c, const std::string& message) {
@@ -434,12 +436,14 @@ int run_script_file(const CliOptions& cli, std::ostream& out, std::ostream& err)
     setup.err = &err;
     setup.renderer = &target.renderer();
     setup.draw_every_frame = cli.stats;
+    FrameTimes frame_times;
+    setup.frame_times = cli.stats ? &frame_times : nullptr;
     setup.can_shot = target.real_pixels();
     setup.resize = [&target](int w, int h) { target.resize(w, h); };
     ScriptRunner runner(game, setup);
     const bool ok = runner.run(commands);
     target.renderer().finish();  // the wall time counts every frame drawn
-    if (cli.stats) print_stats(out, collect_stats(game.tree(), clock, &target.renderer().stats()));
+    if (cli.stats) print_stats(out, collect_stats(game.tree(), clock, &target.renderer().stats(), &frame_times));
     if (!ok) err << cli.script << ": " << runner.failures() << " failed\n";
     return ok ? 0 : 1;
 }

@@ -37,6 +37,7 @@ class Node;
 namespace game {
 
 class Game;
+class FrameTimes;
 struct CliOptions;
 
 struct RunnerSetup {
@@ -45,6 +46,7 @@ struct RunnerSetup {
     std::ostream* err = nullptr;  // failures
     plat::Renderer* renderer = nullptr;  // null: nothing is drawn
     bool draw_every_frame = false;       // for --stats
+    FrameTimes* frame_times = nullptr;   // each drawn frame is timed into it (--stats)
     bool can_shot = false;               // the renderer reads back real pixels
     // The drawable size changes (`resize`): the target follows. The view
     // size of the tree is set by the runner.

@@ -7,10 +7,12 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "game/game.h"
 #include "game/options.h"
+#include "game/run_stats.h"
 #include "game/script_runner.h"
 #include "game/script_start.h"
 #include "platform/render/image.h"
@@ -430,9 +432,10 @@ protected:
     static void SetUpTestSuite() {
         plat::ScriptRegistry::instance().add("runner_recorder", [] { return std::make_unique<Recorder>(); });
     }
-    int run_file(const std::string& path) {
+    int run_file(const std::string& path, bool stats = false) {
         game::CliOptions cli;
         cli.headless = true;
+        cli.stats = stats;
         cli.script = path;
         cli.user_data = dir.user();
         cli.data_dir = dir.data();
@@ -563,6 +566,47 @@ TEST_F(ScriptFile, StartSaveWithoutAFolderReplaysInAFreshOneRemovedAfterwards) {
         EXPECT_NE(err.str().find("sets --seed"), std::string::npos) << err.str();
     }
     EXPECT_FALSE(fs::exists(made)) << "the replay's folder goes with it";
+}
+
+// The frame-time line: frames of the first second are left out, the rest
+// are summed up in the form tools read.
+TEST_F(ScriptFile, FrameTimesAreSummedUpAfterTheFirstSecond) {
+    ASSERT_EQ(run_file(dir.file("short.cat", "frames 50\n"), true), 0) << err.str();
+    EXPECT_EQ(out.str().find("stats: frame time"), std::string::npos) << "no frame after the first second: " << out.str();
+    out.str("");
+    ASSERT_EQ(run_file(dir.file("long.cat", "frames 90\n"), true), 0) << err.str();
+    const std::regex line(R"(\nstats: frame time p50 [0-9.]+ ms, p95 [0-9.]+ ms, p99 [0-9.]+ ms, max [0-9.]+ ms, )"
+                          R"(over 16.7 ms [0-9]+, over 33.3 ms [0-9]+\n)");
+    EXPECT_TRUE(std::regex_search(out.str(), line)) << out.str();
+}
+
+TEST(FrameTimeSummary, NearestRankPercentilesAndFramesOverOneAndTwoFrames) {
+    struct Case {
+        std::vector<double> ms;
+        double p50, p95, p99, max;
+        std::size_t over_16, over_33;
+    };
+    std::vector<double> hundred;  // 1 .. 100 ms, shuffled
+    for (int i = 0; i < 100; ++i) hundred.push_back(double(i * 37 % 100 + 1));
+    const Case cases[] = {
+        {{2.0}, 2.0, 2.0, 2.0, 2.0, 0, 0},
+        {{3.0, 1.0, 2.0}, 2.0, 3.0, 3.0, 3.0, 0, 0},
+        {hundred, 50, 95, 99, 100, 84, 67},
+        // Exactly one frame (16.67 ms) is not over it; just above is.
+        {{1000.0 / 60.0, 16.7, 33.3, 33.4, 257}, 33.3, 257, 257, 257, 4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms.size());
+        const game::FrameTimeSummary s = game::summarize(c.ms);
+        EXPECT_EQ(s.frames, c.ms.size());
+        EXPECT_DOUBLE_EQ(s.p50, c.p50);
+        EXPECT_DOUBLE_EQ(s.p95, c.p95);
+        EXPECT_DOUBLE_EQ(s.p99, c.p99);
+        EXPECT_DOUBLE_EQ(s.max, c.max);
+        EXPECT_EQ(s.over_16, c.over_16);
+        EXPECT_EQ(s.over_33, c.over_33);
+    }
+    EXPECT_EQ(game::summarize({}).frames, 0u);
 }
 
 // A rendered run (no --headless) draws into an off-screen GL context.
