@@ -119,6 +119,7 @@ bool Game::boot(std::string* error) {
     plat::Node* gn = root->add_child(std::move(g), false);
     plat::Node* sn = root->add_child(std::move(s), false);
     plat::Node* mn = root->add_child(std::move(m), false);
+    static_cast<Global*>(gn->script())->show_frame_rate = opts_.show_frame_rate;
     gn->start();
     sn->start();
     mn->start();

@@ -39,6 +39,7 @@ struct GameOptions {
     std::string quality;              // a preset to pick at start ("high", "medium", "low"); empty: the saved one
     bool audio_device = false;        // open a real sound device
     bool open_urls = false;           // open web addresses with the system; else only record them
+    bool show_frame_rate = false;     // the frame-rate label is drawn (--stats); G writes it either way
     glm::vec2 view_size{1280, 720};   // design pixels of the view, known before anything starts
     const plat::Font* font = nullptr; // the UI font of the renderer, if any
 };

@@ -167,6 +167,7 @@ GameOptions game_options(const CliOptions& cli) {
     o.lang = cli.lang;
     o.ads = cli.ads;
     o.quality = cli.quality;
+    o.show_frame_rate = cli.stats;
     o.audio_device = !cli.headless && cli.script.empty();
     o.open_urls = !cli.headless && cli.script.empty();
     if (!cli.data_dir.empty()) o.data_dir = cli.data_dir;

@@ -122,6 +122,12 @@ void HUD::ready() {
     g.armored = false;
     g.collidecat_deactive = false;
     if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play("run");
+    node->frame_processing = true;
+}
+
+void HUD::process(double real_dt) {
+    abilities.mark_empty_charges();
+    run_end.process(real_dt);
 }
 
 }  // namespace game

@@ -26,6 +26,8 @@ public:
     void ready() override;
     // Raw drags, releases and keys no control took.
     void input(const plat::InputEvent& e) override { controls.input(e); }
+    // Every frame, paused or not: looks that follow what the labels say.
+    void process(double real_dt) override;
 
     HudControls controls{*this};
     HudAbilities abilities{*this};

@@ -1,6 +1,7 @@
 #include "scripts/HUD_abilities.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/render/resources.h"
 #include "platform/scene/controls.h"
@@ -21,6 +22,20 @@ void HudAbilities::show_counts() {
     Global& g = hud_.G();
     if (auto* l = hud_.get<plat::Label>("Armor/count")) l->text = std::to_string(Global::count(g.armor));
     if (auto* l = hud_.get<plat::Label>("Scoreboost/count")) l->text = std::to_string(Global::count(g.scoreboost));
+}
+
+void HudAbilities::mark_empty_charges() {
+    static const plat::Color kCount = plat::hex_color("3eff00"), kSpentCount{0.62f, 0.66f, 0.7f, 0.55f};
+    const Global& g = hud_.G();
+    // A phase under way keeps its bar bright, whatever is left.
+    for (auto [button, running] : {std::pair{"Scoreboost", g.boost}, std::pair{"Armor", g.armored}}) {
+        auto* b = hud_.get<plat::Control>(button);
+        auto* count = hud_.get<plat::Label>(std::string(button) + "/count");
+        if (!b || !count) continue;
+        const bool empty = count->text == "0";
+        count->color = empty ? kSpentCount : kCount;
+        b->modulate.a = empty && !running ? 0.5f : 1.0f;
+    }
 }
 
 void HudAbilities::bar_sweep(const char* ability, glm::vec2 fixed) {

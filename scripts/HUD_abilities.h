@@ -35,6 +35,10 @@ public:
 
     bool armor_cd = false;
 
+    // Every frame: a button whose count reads 0 looks spent (icon and count
+    // dimmed), whoever wrote the count.
+    void mark_empty_charges();
+
 private:
     // A cyan strip passes up across the ability's panel.
     void end_grace();

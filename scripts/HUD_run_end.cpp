@@ -1,5 +1,7 @@
 #include "scripts/HUD_run_end.h"
 
+#include <cmath>
+
 #include "platform/render/resources.h"
 #include "platform/scene/clip_player.h"
 #include "platform/scene/controls.h"
@@ -115,10 +117,34 @@ void HudRunEnd::died() {
     hud_.controls.coin_up();
 }
 
+// The death panel's score against the best one so far: leaving the run
+// records it (G.die), so a score above the stored record is a new one.
+void HudRunEnd::show_score_and_best() {
+    const Global& g = hud_.G();
+    const auto& translate = hud_.tree().services().translate;
+    const double score = std::floor(g.score);
+    const bool record = score > g.DistanceRecord;
+    if (auto* l = hud_.get<plat::Label>("die/score")) l->text = translate("_score") + plat::as_string(plat::Value(score));
+    if (auto* l = hud_.get<plat::Label>("die/best")) {
+        l->text = record ? translate("_new_record") : translate("_best_score") + plat::as_string(plat::Value(g.DistanceRecord));
+        l->color = record ? plat::hex_color("ffd800") : plat::hex_color("9fb6c8");
+    }
+    new_record_ = record;
+}
+
+// A new record pulses on the death panel.
+void HudRunEnd::process(double real_dt) {
+    auto* best = hud_.get<plat::Label>("die/best");
+    if (!new_record_ || !best || !best->is_visible_in_tree()) return;
+    pulse_ += real_dt;
+    best->font_size = 30 + 3 * float(std::sin(pulse_ * 5.0));
+}
+
 void HudRunEnd::die_anim() {
     Global& g = hud_.G();
     if (auto* l = hud_.get<plat::Label>("die/coins"))
         l->text = hud_.tree().services().translate("_coins") + std::to_string(Global::count(g.coins_timeless));
+    show_score_and_best();
     if (!contin && !g.continuerun) {
         g.continuerun = true;
         hud_.show("cdie", true);

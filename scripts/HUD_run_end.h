@@ -36,6 +36,8 @@ public:
     void _on_pass_pressed();
     void _on_dooble_pressed_access();
     void _on_dooble_pressed_err();
+    // Every frame: the new record's pulse on the death panel.
+    void process(double real_dt);
 
     int time = 3;
     bool contin = false;
@@ -43,6 +45,9 @@ public:
 private:
     void leave_run(bool restart);
     bool popup_open() const;
+    void show_score_and_best();
+    bool new_record_ = false;
+    double pulse_ = 0;
     HUD& hud_;
     bool warning_loop_ = false;
     // From the fatal hit until a continue: the run is over, so no pause menu

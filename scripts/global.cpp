@@ -153,6 +153,7 @@ void Global::physics(double step) {
     if (!main) return;
     show_notice(step);
     auto* label = dynamic_cast<plat::Label*>(main->find_child("FPS"));
+    if (label) label->visible = show_frame_rate;
     double fps = std::round(node->tree()->fps());
     // The rate changes once a second; write the label only when it does
     // (or when a fresh scene brought an empty one).

@@ -120,6 +120,9 @@ public:
 
     // A short notice for the player, shown once per app start and key.
     void tell_player(const std::string& key);
+    // The frame-rate label is written every step but drawn only when asked for
+    // (--stats); not a saved setting.
+    bool show_frame_rate = false;
 
 private:
     // The file read at start was unreadable and is still where the next save

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -310,6 +312,63 @@ TEST_F(DoubleCoins, LeavingForTheMenuBanksKeepsTheRecordAndSaves) {
     frames(2);
     EXPECT_FALSE(G().in_game);
     EXPECT_TRUE(shown("Menu"));
+}
+
+// ---------- what the death panel tells ----------
+
+class DeathPanel : public RunEnd {};
+
+// The run's score against the best one before it: a score above the stored
+// record is marked as a new one (leaving the run then records it).
+TEST_F(DeathPanel, ShowsTheScoreAgainstTheBestAndMarksANewRecord) {
+    struct Case {
+        double record, score;
+        const char* score_text;
+        const char* best_text;
+        const char* lang;
+    };
+    const Case cases[] = {
+        {120, 87, "Score: 87", "Best score: 120", "en"},
+        {87, 87, "Score: 87", "Best score: 87", "en"},      // equal is no record
+        {86, 87, "Score: 87", "New best score!", "en"},
+        {0, 3, "Score: 3", "New best score!", "en"},        // the first run ever
+        {500, 42, "Счёт: 42", "Лучший счёт: 500", "ru"},
+        {10, 42, "Счёт: 42", "Новый лучший счёт!", "ru"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " record " + std::to_string(c.record) + " score " + std::to_string(c.score));
+        start_run(c.lang);
+        fatal_hit();
+        G().DistanceRecord = c.record;
+        G().score = c.score;  // the tree is paused: the score stands still
+        frames(kDieAnimFrames);
+        ASSERT_TRUE(shown("HUD/cdie"));
+        game->random().queue({1});
+        press("HUD/cdie/pass");
+        ASSERT_TRUE(shown("HUD/die"));
+        EXPECT_EQ(text("HUD/die/score"), c.score_text);
+        EXPECT_EQ(text("HUD/die/best"), c.best_text);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(DeathPanel, TheDoubleCoinsOfferSaysWhatItDoublesAndThatItIsAVideo) {
+    for (auto [lang, what] : {std::pair{"en", "Double this run's coins"}, std::pair{"ru", "Удвоить монеты этого забега"}}) {
+        SCOPED_TRACE(lang);
+        start_run(lang);
+        die_once();
+        game->random().queue({1});
+        press("HUD/cdie/pass");
+        EXPECT_EQ(text("HUD/die/dooble/Label"), "x2");
+        EXPECT_EQ(game->tree().services().translate(text("HUD/die/dooble/What")), what);
+        auto* icon = dynamic_cast<plat::TextureRect*>(node("HUD/die/dooble/video"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(icon->is_visible_in_tree());
+        EXPECT_TRUE(std::filesystem::exists(game->options().asset_dir + "/" + icon->texture)) << icon->texture;
+        TearDown();
+        SetUp();
+    }
 }
 
 // ---------- pause ----------

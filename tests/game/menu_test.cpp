@@ -15,7 +15,7 @@ TEST_F(MenuTest, RecordLabelShowsMetresLessTheStartingThree) {
         write_save("{\"/root/G\":{\"DistanceRecord\":" + std::to_string(c.record) + "}}\n");
         boot();
         frames(1);
-        EXPECT_EQ(text("Menu/Record/Label"), std::string("Best run\n") + c.shown) << c.record;
+        EXPECT_EQ(text("Menu/Record/Label"), std::string("Best distance\n") + c.shown) << c.record;
         game.reset();
     }
 }

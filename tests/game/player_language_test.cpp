@@ -44,7 +44,7 @@ protected:
 
 TEST_F(PlayerLanguage, TheMenuTheQualityButtonsAndTheAdPanelsSpeakRussian) {
     boot_in("ru");
-    EXPECT_EQ(text("Menu/Record/Label"), "Лучший забег\n0 м");
+    EXPECT_EQ(text("Menu/Record/Label"), "Лучшая дистанция\n0 м");
     for (const char* q : {"low", "medium", "high"}) {
         const std::string t = shown_text(std::string("Menu/SettingsButton/Panel/graphics/Panel/") + q);
         EXPECT_FALSE(t.empty()) << q;

@@ -148,6 +148,18 @@ bool warning(const std::string& out) {
     return c.save_png(out);
 }
 
+// A screen with a play mark: the offer plays a video.
+bool video(const std::string& out) {
+    Canvas c(128, 128);
+    Sdf screen = rounded_rect({64, 64}, {52, 40}, 12);
+    drop_shadow(c, screen);
+    c.fill(screen, vertical(24, lighten(panel, 0.25f), 104, panel));
+    c.fill(outline(screen, 2.2f), solid(white));
+    Sdf play = grow(polygon({{52, 44}, {84, 64}, {52, 84}}), 3);
+    neon(c, play, green, 0.45f);
+    return c.save_png(out);
+}
+
 }  // namespace
 
 void add_hud_icons(Jobs& jobs) {
@@ -161,6 +173,7 @@ void add_hud_icons(Jobs& jobs) {
     jobs.push_back({d + "slow.png", slow});
     jobs.push_back({d + "tm.png", time_shift});
     jobs.push_back({d + "warning.png", warning});
+    jobs.push_back({d + "video.png", video});
 }
 
 }  // namespace art

@@ -65,7 +65,7 @@ main = {"name":"main","type":"Node3D","script":"main","children":[
   {"instance":"ui/HUD","name":"HUD"},
   {"instance":"ui/Shop","name":"Shop"},
   {"instance":"ui/Menu","name":"Menu"},
-  {"name":"FPS","type":"Label","props":{"text":"","font_size":16,"position":[10,-30],"anchor":[0,1],"size":[200,24],"halign":"left","color":[1,1,1,0.35]}},
+  {"name":"FPS","type":"Label","props":{"text":"","font_size":16,"position":[10,-30],"anchor":[0,1],"size":[200,24],"halign":"left","color":[1,1,1,0.35]},"visible":False},
   # A short notice when progress cannot be read or saved (G shows it).
   {"name":"Notice","type":"Label","props":{"text":"","font_size":24,"position":[-600,86],"anchor":[0.5,0],"size":[1200,36],"halign":"center","color":[1,0.82,0.35,1]},"visible":False}
 ]}

@@ -284,13 +284,20 @@ hud = fill("HUD",[
        ctl("Button","continue",[150,140],[300,90],props={"style":"continue","text":"","font_size":34},children=[
            label("Label","_continue",[0,0],[300,90],fs=34)],connect=[on("pressed","_on_continue_pressed","../..")]),
        ctl("Button","pass",[200,250],[200,64],props={"style":"button","text":"_pass","font_size":24},connect=[on("pressed","_on_pass_pressed","../..")])]),
-   ctl("Panel","die",[-320,-200],[640,400],anchor=[0.5,0.5],props={"style":"panel"},visible=False,children=[
-       label("Title","_died",[0,20],[640,64],fs=44),
-       label("coins","_coins",[0,90],[640,60],fs=36,color="ffd800"),
-       ctl("Button","dooble",[170,160],[300,84],props={"style":"dooble","text":"","font_size":30},children=[
-           label("Label","x2",[0,0],[300,84],fs=34)],connect=[on("pressed","_on_dooble_pressed","../..")]),
-       ctl("Button","restart",[60,290],[240,84],props={"style":"button","text":"_restart","font_size":30},connect=[on("pressed","_on_restart_pressed","../..")]),
-       ctl("Button","menu",[340,290],[240,84],props={"style":"button","text":"_menu","font_size":30},connect=[on("pressed","_on_menu_pressed","../..")])]),
+   # The end of the run: what it scored against the best, its coins, the
+   # offer to double them for a video, and the ways out.
+   ctl("Panel","die",[-340,-236],[680,472],anchor=[0.5,0.5],props={"style":"panel"},visible=False,children=[
+       label("Title","_died",[0,14],[680,56],fs=40),
+       label("score","_score",[0,70],[680,64],fs=48,color="ffffff"),
+       label("best","_best_score",[0,132],[680,40],fs=26,color="9fb6c8"),
+       label("coins","_coins",[0,176],[680,52],fs=34,color="ffd800"),
+       ctl("Button","dooble",[120,236],[440,100],props={"style":"dooble","text":"","font_size":30},children=[
+           ctl("TextureRect","video",[22,22],[56,56],props={"texture":"sprites/HUD/video.png"}),
+           label("Label","x2",[84,0],[100,100],fs=46),
+           label("What","_double_coins",[184,10],[240,80],fs=24,halign="left",color="d8fff0")],
+           connect=[on("pressed","_on_dooble_pressed","../..")]),
+       ctl("Button","restart",[70,362],[250,84],props={"style":"button","text":"_restart","font_size":30},connect=[on("pressed","_on_restart_pressed","../..")]),
+       ctl("Button","menu",[360,362],[250,84],props={"style":"button","text":"_menu","font_size":30},connect=[on("pressed","_on_menu_pressed","../..")])]),
    ctl("PopupMenu","pausemenu",[-220,-170],[440,340],anchor=[0.5,0.5],props={"style":"popup","items":[{"id":0,"text":"_resume"},{"id":1,"text":"_restart"},{"id":2,"text":"_menu"}]},
        connect=[on("id_pressed","_on_pausemenu_id_pressed"),on("popup_hide","_on_pausemenu_popup_hide")]),
    ctl("ClipPlayer","Clips",props={"clips":{
