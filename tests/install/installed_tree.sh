@@ -19,7 +19,7 @@ fail() {
 cat >"$work/flow.cat" <<'CAT'
 frames 1
 expect Menu.shown true
-expect Menu/Record/Label.text "Best run\n0 m"
+expect Menu/Record/Label.text "Best distance\n0 m"
 press Menu/play
 wait 1
 expect G.in_game true
