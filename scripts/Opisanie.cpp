@@ -37,6 +37,17 @@ Opisanie::Opisanie() {
 
 Global& Opisanie::G() const { return Global::of(node); }
 
+void Opisanie::ready() { node->frame_processing = true; }
+
+std::array<double, 5> Opisanie::stock() const {
+    const Global& g = G();
+    return {g.iron, g.plastic, g.rubber, g.gold, g.coins};
+}
+
+void Opisanie::process(double) {
+    if (!to.empty() && stock() != priced_against_) price_rows();
+}
+
 void Opisanie::set_action(const char* key) {
     if (auto* b = get<plat::Button>("action")) b->text = tree().services().translate(key);
 }
@@ -85,6 +96,12 @@ void Opisanie::sprice() {
     Qrubber = double(p.rubber);
     Qgold = double(p.gold);
     Qcoin = double(p.coin);
+    price_rows();
+}
+
+void Opisanie::price_rows() {
+    const Global& g = G();
+    priced_against_ = stock();
     for (int i = 1; i <= 5; ++i)
         if (auto* row = get_node("I" + std::to_string(i))) row->visible = false;
     // A crafted entry's button equips; it shows no price.

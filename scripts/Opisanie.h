@@ -7,6 +7,7 @@
 //
 // Units: Opisanie.cpp (showing and closing, the rows), Opisanie_buy.cpp (the
 // action). The rules of prices and values are in shop_catalog.
+#include <array>
 #include <string>
 
 #include "platform/scene/script.h"
@@ -18,6 +19,10 @@ class Global;
 class Opisanie : public plat::Script {
 public:
     Opisanie();
+    void ready() override;
+    // Every frame: the price rows follow the stock of the moment, wherever it
+    // changed (a craft in the other list, the box market, the rating gift).
+    void process(double real_dt) override;
 
     void toshow(const std::string& tofunc);            // an upgrade kind or "Chip"; the same again closes
     void toshowCR(const std::string& tofunc, bool buy);  // a craft kind and its bought flag
@@ -35,6 +40,10 @@ private:
     void show_text();
     void set_action(const char* key);
     bool action_is(const char* key) const;
+    // The price rows of the amounts, plain or red against the stock now.
+    void price_rows();
+    std::array<double, 5> stock() const;
+    std::array<double, 5> priced_against_{};  // the stock the rows were coloured for
 };
 
 }  // namespace game

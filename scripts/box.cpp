@@ -28,10 +28,6 @@ Box::Box() {
         shopset(a.empty() ? "" : plat::as_string(a[0]));
         return Value{};
     });
-    op("_on_Clips_animation_finished", [this] {
-        if (type == "random")
-            if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play("random");
-    });
 }
 
 void Box::set_indicator(const char* base, const char* emission) {
@@ -79,6 +75,7 @@ void Box::shopset(const std::string& typ) {
     else if (typ == "gold") set_indicator("ffd800", "775900");
     else if (typ == "random") {
         set_indicator("ffffff", nullptr);
+        // A looping clip (the box's data): it turns for as long as it lives.
         if (auto* clips = get<plat::ClipPlayer>("Clips")) clips->play("random");
     }
 }

@@ -12,6 +12,8 @@
 #include "platform/services/random.h"
 #include "scripts/box_market.h"
 #include "scripts/loot.h"
+#include "platform/scene/clip_player.h"
+#include "platform/scene/node3d.h"
 #include "tests/game/scripted_ads.h"
 
 namespace {
@@ -280,6 +282,36 @@ TEST(MarketRolls, RollsKeepToTheirTables) {
 }
 
 // Every price on the stand has its tag, every lot and loot kind its icon.
+// The random lot's box turns for as long as it lives, on the menu and in the
+// workshop (it turned once, in the scene's first 1.2 s, then stood still);
+// the material lots' boxes stand still.
+TEST_F(Market, TheRandomLotsBoxTurnsForAsLongAsItLives) {
+    boot();
+    frames(1);
+    auto turn = [&](const char* lot) {
+        return dynamic_cast<plat::Node3D*>(node(std::string("Shop/box_market/") + lot + "/box/Body"))->rotation.y;
+    };
+    std::vector<float> random_turns, metal_turns;
+    for (int visit = 0; visit < 2; ++visit) {
+        seconds(3.1);  // on the menu, well past the clip's first round
+        random_turns.push_back(turn("random"));
+        press("Menu/shop");
+        for (int i = 0; i < 4; ++i) {
+            seconds(1.7);
+            random_turns.push_back(turn("random"));
+            metal_turns.push_back(turn("metal"));
+        }
+        press("Shop/back");
+    }
+    for (size_t i = 1; i < random_turns.size(); ++i)
+        EXPECT_NE(random_turns[i], random_turns[i - 1]) << "sample " << i << ": the box stood still";
+    for (float t : metal_turns) EXPECT_EQ(t, metal_turns[0]);
+    auto* clips = dynamic_cast<plat::ClipPlayer*>(node("Shop/box_market/random/box/Clips"));
+    ASSERT_NE(clips, nullptr);
+    EXPECT_TRUE(clips->is_playing());
+    EXPECT_EQ(clips->current(), "random");
+}
+
 TEST_F(Market, EveryLotHasItsPriceTagAndEveryKindItsIcon) {
     boot();
     frames(1);

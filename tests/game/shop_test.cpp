@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "game_fixture.h"
+#include "platform/services/random.h"
 
 using game::Global;
 using game::kCountOffset;
@@ -434,6 +435,55 @@ TEST_F(Workshop, SlotPressesListTogglesAndTheChipRow) {
     EXPECT_TRUE(node("Shop/list/Upgrade")->visible);
     EXPECT_FALSE(node(kUp)->visible);
     EXPECT_EQ(plat::as_string(field(kUp, "to")), "");
+}
+
+// An open panel's price rows follow the stock wherever it changes, not only
+// when the panel opens: a craft in the other list, a box bought at the
+// market, the rating gift.
+TEST_F(Workshop, AnOpenPanelsPricesFollowTheStockWhereverItChanges) {
+    struct Case {
+        const char* what;
+        Amounts before;
+        std::function<void()> change;
+        Amounts after;
+    };
+    const std::vector<Case> cases = {
+        {"a craft in the craft list",
+         {35, 35, 20, 5, 399},
+         [&] {
+             action("TweenP");
+             upgrade_list();
+         },
+         {15, 15, 0, 0, 199}},
+        {"a box bought at the market",
+         {15, 15, 0, 0, 250},
+         [&] {
+             node("Shop/box_market")->call("select_lot", {std::string("metal")});
+             game->random().queue({0});
+             node("Shop/box_market")->call("Sbuy");
+             frames(1);
+         },
+         {15, 15, 0, 0, 150}},
+        {"the rating gift",
+         {0, 0, 0, 0, 0},
+         [&] {
+             node("Shop")->call("_on_gift_pressed");
+             node("Shop")->call("_on_rate_pressed");
+             node("Shop")->call("_on_rate_pressed");
+             frames(1);
+         },
+         {200, 100, 150, 50, 2000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        give(c.before);
+        show("Tween");
+        ASSERT_EQ(price_rows(kUp), rows_of({15, 15, 0, 0, 200}, c.before));
+        c.change();
+        ASSERT_EQ(stock(), c.after);
+        EXPECT_EQ(price_rows(kUp), rows_of({15, 15, 0, 0, 200}, c.after));
+    }
 }
 
 // ---------- the mends of a damaged file ----------

@@ -92,7 +92,8 @@ def objects():
             {"prim": "box", "size": [0.46, 0.07, 0.46], "pos": [0, 0.26, 0], "surface": 2}]},
              ["box", "box_frame", "box_indicator"])],
         {"past": False, "shoped": False, "boosted": False, "type": ""},
-        extra=[{"name": "Clips", "type": "ClipPlayer", "props": {"clips": {"random": {"length": 1.2, "tracks": [
+        # The random lot's box turns for as long as it lives.
+        extra=[{"name": "Clips", "type": "ClipPlayer", "props": {"clips": {"random": {"length": 1.2, "loop": True, "tracks": [
             {"type": "property", "target": "Body", "property": "rotation",
              "keys": [[0, [0, 0, 0]], [1.2, [0, 360, 0]]]}]}}}}]))
     write("objects/heal", object_area("heal", {"name": "shape", "type": "Shape", "props": {"radius": 0.3, "position": [0, 0.42, 0]}}, [
