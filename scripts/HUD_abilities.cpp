@@ -60,6 +60,9 @@ void HudAbilities::_on_Scoreboost_pressed() {
     // The overlay runs while paused; a run's abilities do not.
     if (hud_.tree().paused()) return;
     if (!Global::has_one(g.scoreboost) || g.super || g.slow || g.boost) return;
+    // While the switch clip plays the world is changing: a boost started
+    // then would run unshielded or in a world it did not start in.
+    if (hud_.timeshift.switch_under_way()) return;
     g.scoreboost -= 1;
     if (plat::Node* c = hud_.cat()) c->call("armored", {true});
     g.collidecat = false;
@@ -80,11 +83,10 @@ void HudAbilities::boost_check() {
     Global& g = hud_.G();
     if (g.score > 5000 * g.ScoreX - 3 || g.super) {
         g.boost = false;
-        if (plat::Node* c = hud_.cat()) c->call("armored", {false});
+        shield_ends();
         g.speed = 250;
         g.speedScore = 250;
         g.speedMax = 500;
-        g.collidecat = true;
         hud_.timeshift._on_TM_pressed();
         bar_sweep("Scoreboost", {80, 20});
         return;
@@ -122,6 +124,8 @@ void HudAbilities::armor_pressed() {
     g.armored = true;
     g.collidecat = false;
     g.armor -= 1;
+    // This use ends the return grace: its timer must not end the new phase.
+    if (auto* t = hud_.get<plat::Timer>("../collidecat")) t->stop();
     if (auto* t = hud_.get<plat::Timer>("Armor/timer")) t->start(10);
     if (plat::Node* c = hud_.cat()) c->call("armored", {true});
     auto* panel = hud_.get<plat::Control>("Armor/Panel");
@@ -146,19 +150,28 @@ void HudAbilities::_on_Armor_pressed() {
     if (!hud_.tree().paused()) armor_pressed();
 }
 
+bool HudAbilities::shielded() const {
+    const Global& g = hud_.G();
+    return g.boost || (g.armored && !armor_cd);
+}
+
+void HudAbilities::shield_ends() {
+    if (shielded()) return;
+    if (plat::Node* c = hud_.cat()) c->call("armored", {false});
+    hud_.G().collidecat = true;
+}
+
 void HudAbilities::end_grace() {
     Global& g = hud_.G();
-    if (g.collidecat_deactive) {
-        g.collidecat = true;
-        g.collidecat_deactive = false;
-    }
+    if (!g.collidecat_deactive) return;
+    g.collidecat_deactive = false;
+    // The grace only opens a cat that nothing else protects.
+    if (!shielded()) g.collidecat = true;
 }
 
 void HudAbilities::end_active_phase() {
-    Global& g = hud_.G();
     armor_cd = true;
-    if (plat::Node* c = hud_.cat()) c->call("armored", {false});
-    g.collidecat = true;
+    shield_ends();
     if (auto* t = hud_.get<plat::Timer>("Armor/timer")) t->start(10);
     auto* panel = hud_.get<plat::Control>("Armor/Panel");
     auto* bar = hud_.get<plat::ColorRect>("Armor/Panel/bar");
@@ -187,9 +200,10 @@ void HudAbilities::_on_Armor_timer_timeout() {
 void HudAbilities::armor_cdtimer() {
     Global& g = hud_.G();
     end_grace();
-    if (!armor_cd && !g.collidecat) {
-        end_active_phase();
-    } else if (armor_cd && g.collidecat) {
+    // An active phase ends on the armour's own timer only (above): the grace's
+    // end while it runs leaves it running. A boost's shield does not hold the
+    // cooldown back (nothing would end it then).
+    if (armor_cd && (g.collidecat || g.boost)) {
         armor_cd = false;
         bar_sweep("Armor");
         g.armored = false;

@@ -40,9 +40,15 @@ public:
     void mark_empty_charges();
 
 private:
-    // A cyan strip passes up across the ability's panel.
+    // The boost or the armour's active phase shields the cat now.
+    bool shielded() const;
+    // A shield (the boost's or the armour's) has ended: the cat shows none
+    // and can be hit, unless the other one still shields it.
+    void shield_ends();
+    // The return grace ends (only the grace: the cat stays shielded if it is).
     void end_grace();
     void end_active_phase();
+    // A cyan strip passes up across the ability's panel.
     void bar_sweep(const char* ability, glm::vec2 fixed_size = {0, 0});
     HUD& hud_;
 };

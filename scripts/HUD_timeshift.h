@@ -19,10 +19,12 @@ public:
     // One second of the count (the expiry of TM's timer).
     void _on_TMtimeout();
 
+    // From the press until main's switch clip has ended.
+    bool switch_under_way() const;
+
     int TMCDbreak = 0;
 
 private:
-    bool switch_under_way() const;
     // A return out of the past world, when nothing forbids it now.
     bool try_return();
     HUD& hud_;

@@ -57,7 +57,8 @@ void WorldSwitch::_super_pressed() {
     }
     if (hud) hud->set("TMCDbreak", 0.0);
     if (auto* t = main_.get<plat::Timer>("HUD/TM/timer")) t->start(1);
-    if (!g.armored) g.collidecat = true;
+    // Open again unless the armour's cycle or a boost still shields the cat.
+    if (!g.armored && !g.boost) g.collidecat = true;
 }
 
 void WorldSwitch::_on_super_active() {

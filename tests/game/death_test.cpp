@@ -138,6 +138,31 @@ TEST_F(Death, AContinueArmoursTheCatAndBringsItBackToTheMiddleLane) {
     EXPECT_TRUE(G().collidecat);
 }
 
+// A death within the 5 s of grace after a return from the past world: the
+// grace's timer holds through the death, and the continue's armour still
+// lasts its whole 10 s.
+TEST_F(Death, AContinueInTheReturnGraceGivesTheArmoursWholeTenSeconds) {
+    start_run_with_ads_loaded();
+    node("HUD/TM")->visible = true;
+    press("HUD/TM");
+    seconds(1.1);  // the switch clip has ended
+    ASSERT_TRUE(G().super);
+    press("HUD/TM");
+    seconds(0.6);
+    ASSERT_FALSE(G().super);
+    ASSERT_TRUE(G().collidecat_deactive);
+    seconds(1);
+    die_once();
+    watch_continue();
+    ASSERT_TRUE(G().armored);
+    EXPECT_FALSE(G().collidecat_deactive) << "the armour's use ends the grace";
+    seconds(10 - 2.0 / 60);
+    EXPECT_FALSE(G().collidecat);
+    EXPECT_FALSE(plat::as_bool(node("HUD")->field("armor_cd")));
+    frames(3);
+    EXPECT_TRUE(G().collidecat);
+}
+
 TEST_F(Death, AContinueClearsWhatKilledTheCatAndEndsTheDeathTint) {
     for (const char* killer : {"objects/bochka", "objects/block", "objects/pit"}) {
         SCOPED_TRACE(killer);
