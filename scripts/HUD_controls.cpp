@@ -2,6 +2,7 @@
 
 #include "platform/scene/clip_player.h"
 #include "platform/scene/controls.h"
+#include "platform/scene/interpolator.h"
 #include "platform/scene/scene_tree.h"
 #include "scripts/HUD.h"
 #include "scripts/global.h"
@@ -115,9 +116,20 @@ void HudControls::flick() {
 }
 
 void HudControls::coin_up() {
-    if (auto* l = hud_.get<plat::Label>("HP/Label"))
-        l->text = hud_.tree().services().translate("_coins") + std::to_string(Global::count(hud_.G().coins_timeless));
+    const long long coins = Global::count(hud_.G().coins_timeless);
+    auto* l = hud_.get<plat::Label>("HP/Label");
+    if (l) l->text = hud_.tree().services().translate("_coins") + std::to_string(coins);
     hud_.show("HP/icon", true);
+    // A coin more: the label swells and settles back.
+    auto* bump = hud_.get<plat::Interpolator>("HP/Bump");
+    if (l && bump && coins > coins_shown_) {
+        if (coin_font_ <= 0) coin_font_ = l->font_size;
+        bump->remove_all(l);
+        bump->interpolate(l, "font_size", double(coin_font_ * 1.35f), double(coin_font_), 0.35, plat::Curve::Quad,
+                          plat::Ease::In);
+        bump->start();
+    }
+    coins_shown_ = coins;
 }
 
 }  // namespace game

@@ -26,7 +26,7 @@ public:
     void hud_nofirst();
     void to_cat_anim_first(bool on);
     void flick();
-    // The coin label shows the run's coins.
+    // The coin label shows the run's coins, and bumps when they grow.
     void coin_up();
 
     int cat_napr = 0;
@@ -35,6 +35,8 @@ public:
 
 private:
     HUD& hud_;
+    long long coins_shown_ = 0;
+    float coin_font_ = 0;  // the label's own size, which a bump returns to
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "platform/scene/scene_tree.h"
 #include "platform/services/random.h"
 #include "scripts/glow.h"
+#include "scripts/fx.h"
 #include "scripts/global.h"
 #include "scripts/sfx.h"
 
@@ -61,12 +62,14 @@ void Bad::healthdown() {
     bool lucky = draw <= g.ChancePercent && !g.chance && type != "pit";
     if (lucky || g.first_play) {
         play_sfx(node, type == "pit" ? Sfx::PitFall : Sfx::Hit);
+        fx_burst(node, type == "pit" ? "pit" : "hit", impact_point(node));
         main->call("lastHP");
         if (hud) hud->call("chance");
         if (cat) cat->call("dodge");
         return;
     }
     play_sfx(node, type == "pit" ? Sfx::PitFall : Sfx::Crash);
+    fx_burst(node, type == "pit" ? "pit" : "crash", impact_point(node));
     tree().set_pause(true);
     if (cat) {
         if (type == "pit") {

@@ -1,6 +1,7 @@
 #include "scripts/badcar.h"
 
 #include "platform/scene/scene_tree.h"
+#include "scripts/fx.h"
 #include "scripts/global.h"
 #include "scripts/sfx.h"
 
@@ -29,6 +30,7 @@ void BadCar::on_entered(plat::Node* other) {
 void BadCar::healthdown() {
     Global& g = Global::of(node);
     play_sfx(node, Sfx::CarCrash);
+    fx_burst(node, "car", impact_point(node));
     g.save_main();
     g.chance = false;
     tree().set_pause(true);

@@ -8,6 +8,7 @@
 #include "platform/scene/scene_tree.h"
 #include "platform/services/random.h"
 #include "scripts/glow.h"
+#include "scripts/fx.h"
 #include "scripts/global.h"
 #include "scripts/sfx.h"
 
@@ -106,6 +107,7 @@ void Box::pick_up() {
     int draw = tree().services().random->range(0, 99);
     int amount = draw < 60 ? 1 : draw < 90 ? 2 : 3;
     play_sfx(node, Sfx::Box);
+    fx_burst(node, "box", world_position(node) + glm::vec3(0, 0.7f, 0), type);
     if (type == "metal") g.iron += amount;
     else if (type == "plastic") g.plastic += amount;
     else if (type == "rubber") g.rubber += amount;

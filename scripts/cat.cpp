@@ -283,6 +283,8 @@ void Cat::continue_run() {
     self->position = {0, 0, 0};
     if (auto* sh = shape()) sh->position = {0, kShapeContinueY, 0};
     if (auto* a = anatomy()) a->position = {0, 0, 0};
+    // Up again from the crash pose a hit threw it into.
+    if (auto* rig = get<plat::Node3D>("anatomy/rig")) rig->rotation = {0, 0, 0};
     napravlenie = 0;
     jump_step.reset();
     dead_ = false;

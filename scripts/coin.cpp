@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/scene/node3d.h"
+#include "scripts/fx.h"
 #include "scripts/global.h"
 #include "scripts/sfx.h"
 
@@ -32,6 +33,7 @@ void Coin::on_entered(plat::Node* other) {
     } else if (other->name == "cat" && past == g.super) {
         g.coins_timeless += 1;
         play_sfx(node, Sfx::Coin);
+        fx_burst(node, "coin", world_position(node) + glm::vec3(0, 0.8f, 0));
         if (!g.chance)
             if (auto* hud = get_node("/root/main/HUD")) hud->call("coin_up");
         node->queue_free();

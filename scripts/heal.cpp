@@ -5,6 +5,7 @@
 #include "platform/scene/scene_tree.h"
 #include "platform/services/random.h"
 #include "scripts/glow.h"
+#include "scripts/fx.h"
 #include "scripts/global.h"
 #include "scripts/sfx.h"
 
@@ -50,6 +51,7 @@ void Heal::on_entered(plat::Node* other) {
     if (other->name == "cat" && g.chance && g.super == past) {
         g.chance = false;
         play_sfx(node, Sfx::Pill);
+        fx_burst(node, "pill", world_position(node) + glm::vec3(0, 0.42f, 0));
         node->queue_free();
     } else if (other->name == "trigger_xray") {
         xr_tween("on");

@@ -23,6 +23,7 @@
 #include "scripts/carspawn.h"
 #include "scripts/box_market.h"
 #include "scripts/coin.h"
+#include "scripts/fx.h"
 #include "scripts/heal.h"
 #include "scripts/loot_window.h"
 #include "scripts/main.h"
@@ -68,6 +69,7 @@ void register_scripts() {
     add<BoxMarket>("box_market");
     add<ShopBox>("ShopBox");
     add<LootWindow>("loot_window");
+    add<Fx>("fx");
 }
 
 }  // namespace game

@@ -41,6 +41,9 @@ struct Vertex {
 };
 
 // CPU-side geometry; the renderer uploads it once (keyed by the pointer).
+// Geometry that moves every frame (sparks, streaks) edits its vertices in
+// place and bumps `revision`: the renderer then sends the vertices again into
+// the same buffer. A changed vertex or index count uploads everything anew.
 struct Mesh {
     struct Surface {
         std::uint32_t first = 0, count = 0;  // range of `indices`
@@ -49,6 +52,7 @@ struct Mesh {
     std::vector<std::uint32_t> indices;
     std::vector<Surface> surfaces;  // each surface takes one material slot
     glm::vec3 aabb_min{0}, aabb_max{0};
+    std::uint64_t revision = 0;
     void compute_bounds();
 };
 

@@ -566,4 +566,82 @@ TEST_F(Pause, LeavingDuringALastChanceBringsTheMusicBack) {
     EXPECT_NEAR(plat::as_number(pitch), normal, 1e-4);
 }
 
+// ---------- what a hit and a pickup look like ----------
+
+class Impact : public RunEnd {
+protected:
+    double fx_number(const char* field) {
+        plat::Value v;
+        EXPECT_TRUE(node("fx")->get(field, v)) << field;
+        return plat::as_number(v);
+    }
+    glm::vec3 rig_turn() { return dynamic_cast<plat::Node3D*>(node("cat/anatomy/rig"))->rotation; }
+};
+
+// A fatal hit bursts into sparks and flashes at once, and the burst plays
+// out while the whole game stands still; an obstacle throws the cat into a
+// crash pose that a continue takes back; a pit darkens the screen instead.
+TEST_F(Impact, AFatalHitBurstsAndFlashesWhileTheGameStandsStill) {
+    struct Case {
+        const char* killer;
+        bool thrown;
+    };
+    for (const Case c : {Case{"objects/bochka", true}, Case{"objects/block", true}, Case{"objects/pit", false}}) {
+        SCOPED_TRACE(c.killer);
+        start_run_with_ads_loaded();
+        at_cat(c.killer);
+        game->random().queue({99});
+        frames(1);
+        ASSERT_TRUE(paused());
+        const double sparks = fx_number("live_sparks");
+        EXPECT_GE(sparks, 10);
+        EXPECT_GT(fx_number("flash_alpha"), 0.3);
+        EXPECT_TRUE(shown("Flash"));
+        frames(8);
+        if (c.thrown) EXPECT_GT(glm::length(rig_turn()), 20) << "the cat is thrown";
+        else EXPECT_EQ(rig_turn(), glm::vec3(0)) << "the cat falls as it is";
+        EXPECT_GT(fx_number("live_sparks"), 0);
+        seconds(1.5);
+        EXPECT_TRUE(paused());
+        EXPECT_EQ(fx_number("live_sparks"), 0) << "the burst played out behind the death screen";
+        EXPECT_FALSE(shown("Flash"));
+        frames(kDieAnimFrames);
+        ASSERT_TRUE(shown("HUD/cdie"));
+        watch_continue();
+        frames(2);
+        EXPECT_EQ(rig_turn(), glm::vec3(0)) << "up again after the continue";
+        TearDown();
+        SetUp();
+    }
+}
+
+// Each pickup bursts where it was taken; a coin bumps the coin counter,
+// which settles back to its own size.
+TEST_F(Impact, PickupsBurstWhereTheyAreTakenAndACoinBumpsTheCounter) {
+    start_run();
+    auto* label = dynamic_cast<plat::Label*>(node("HUD/HP/Label"));
+    ASSERT_NE(label, nullptr);
+    const float size = label->font_size;
+    take_coins(1);
+    EXPECT_GE(fx_number("live_sparks"), 8);
+    frames(3);
+    EXPECT_GT(label->font_size, size * 1.15f) << "the counter swells";
+    seconds(0.7);
+    EXPECT_FLOAT_EQ(label->font_size, size);
+    EXPECT_EQ(fx_number("live_sparks"), 0);
+
+    game->random().queue({1, 15, 0});  // kept, gold, one
+    at_cat("objects/box");
+    frames(1);
+    EXPECT_GE(fx_number("live_sparks"), 8) << "a box";
+    seconds(1);
+    G().chance = true;
+    game->random().queue({2, 0});  // a pill kept, in the middle lane
+    at_cat("objects/heal");
+    frames(2);
+    EXPECT_FALSE(G().chance);
+    EXPECT_GE(fx_number("live_sparks"), 20) << "a pill";
+    EXPECT_GT(fx_number("flash_alpha"), 0.1);
+}
+
 }  // namespace

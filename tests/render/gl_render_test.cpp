@@ -533,6 +533,35 @@ TEST_P(GlRender, TexturesAndMeshesUploadOnceAndFollowChanges) {
     EXPECT_EQ(gl().texture_uploads() - t0, 3);
 }
 
+// Geometry that moves every frame edits its vertices in place: a bumped
+// revision sends them again into the same buffers; without one the GPU keeps
+// the copy it has.
+TEST_P(GlRender, AMovingMeshIsDrawnWhereItsRevisedVerticesAre) {
+    env.glow = false;
+    RenderFrame f = frame();
+    auto moving = std::make_shared<plat::Mesh>(*quad);
+    Material white;
+    white.unshaded = true;
+    f.items.push_back(item(*moving, white, {0, 0.5f, 0}, cam));
+    const glm::ivec2 centre = project(cam, {0, 0.5f, 0}, kW, kH), right = project(cam, {1.5f, 0.5f, 0}, kW, kH);
+    auto brightness_at = [](const Image& im, glm::ivec2 p) { return im.mean(p.x - 3, p.y - 3, p.x + 3, p.y + 3).r; };
+    const long uploads = gl().mesh_uploads(), updates = gl().vertex_updates();
+    Image before = draw(f, "quad_in_place");
+    EXPECT_GT(brightness_at(before, centre), 200);
+    EXPECT_LT(brightness_at(before, right), 20);
+    for (plat::Vertex& v : moving->vertices) v.pos.x += 1.5f;
+    Image stale = draw(f, "quad_not_revised");
+    EXPECT_GT(brightness_at(stale, centre), 200) << "no revision: the copy on the GPU stays";
+    ++moving->revision;
+    Image moved = draw(f, "quad_revised");
+    EXPECT_LT(brightness_at(moved, centre), 20);
+    EXPECT_GT(brightness_at(moved, right), 200);
+    EXPECT_EQ(gl().mesh_uploads() - uploads, 1) << "the buffers were made once";
+    EXPECT_EQ(gl().vertex_updates() - updates, 1);
+    draw(f);
+    EXPECT_EQ(gl().vertex_updates() - updates, 1) << "an unchanged revision sends nothing";
+}
+
 // Images readied ahead go up one a frame, so their first draw uploads
 // nothing and stalls nothing.
 TEST_P(GlRender, ImagesReadiedAheadAreUpOneAFrameBeforeTheyAreDrawn) {

@@ -129,9 +129,37 @@ void fur(Canvas& c) {
     });
 }
 
+// The atlas of the run's sparks and streaks: 8 x 8 cells, one shape and
+// colour a column, dimmer down each column (a spark fades by stepping down
+// its column). Black is nothing: the effects are drawn adding light.
+void sparks(Canvas& c) {
+    constexpr int kCells = 8;
+    const vec3 colours[kCells] = {{1.f, 0.8f, 0.25f},  {1.f, 0.8f, 0.25f}, {1, 1, 1},           {1, 1, 1},
+                                  {0.35f, 1.f, 0.45f}, {1.f, 0.55f, 0.15f}, {0.6f, 0.85f, 1.f}, {0.75f, 0.9f, 1.f}};
+    c.shade([&](vec2 uv) {
+        const int col = std::min(int(uv.x * kCells), kCells - 1), row = std::min(int(uv.y * kCells), kCells - 1);
+        // within the cell, -1..1, with a margin so mip levels do not bleed
+        const vec2 p = (glm::fract(uv * float(kCells)) - 0.5f) * 2.3f;
+        const float r = glm::length(p);
+        float v = 0;
+        if (col == 7) {  // a streak: long along u, thin across v
+            v = std::exp(-p.y * p.y * 9) * smooth01(1.15f, 0.2f, std::abs(p.x));
+        } else if (col == 1 || col == 3) {  // a four-pointed star round a hot core
+            float rays = std::exp(-std::abs(p.x * p.y) * 60) * smooth01(1.1f, 0.f, r);
+            v = std::max(rays, std::exp(-r * r * 10));
+        } else {  // a soft round dot with a hot core
+            v = 0.7f * std::exp(-r * r * 5) + 0.6f * std::exp(-r * r * 28);
+            v *= smooth01(1.1f, 0.7f, r);
+        }
+        const float dim = std::pow(0.72f, float(row));
+        return rgb(colours[col] * std::min(v, 1.f) * dim);
+    });
+}
+
 }  // namespace
 
 void add_prop_textures(Jobs& jobs) {
+    jobs.push_back(texture_job("textures/sparks.png", 256, sparks));
     jobs.push_back(texture_job("textures/rail.png", 128, rail));
     jobs.push_back(texture_job("textures/wood.png", 256, wood));
     jobs.push_back(texture_job("textures/barrel.png", 256, barrel));

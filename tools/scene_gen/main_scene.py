@@ -37,6 +37,9 @@ main = {"name":"main","type":"Node3D","script":"main","children":[
      mark("menu",menu_pos,menu_rot), mark("play",[0,2.3,-2.7],[-21,-180,0]),
      mark("ready",ready_pos,ready_rot), mark("shop",shop_pos,shop_rot)]},
   {"instance":"cat","name":"cat"},
+  # Sparks of hits and pickups, in one batch; it plays on behind the death screen.
+  {"name":"fx","type":"Node3D","script":"fx","pause":"process","children":[
+     {"name":"Sparks","type":"MeshInstance","props":{"materials":["sparks"]},"visible":False}]},
   {"name":"loc","type":"Node3D","children":[{"instance":"segments/tonnel_old_main","name":"tonnel_old_main"}]},
   {"name":"loc_pass","type":"Node3D","visible":False,"children":[
      {"instance":"segments/tonnel_new_main","name":"tonnel_new_main"},
@@ -62,6 +65,8 @@ main = {"name":"main","type":"Node3D","script":"main","children":[
   {"name":"ads","type":"Node","fields":{"banner_id":"test-banner","interstitial_id":"test-interstitial","rewarded_id":"test-rewarded","test_ads":True,"banner_on_top":False,"banner_size":"BANNER","content_rating":"G"},
    "children":[timer("reload_timer",20,[{"signal":"timeout","to":"../..","method":"_on_reload_timer_timeout"}])]},
   {"name":"ColorPanel","type":"ColorRect","props":{"full_rect":True,"color":[1,1,1,0.6]},"visible":False},
+  # A hit's or a pill's flash, under the overlay's panels (fx drives it).
+  {"name":"Flash","type":"ColorRect","props":{"full_rect":True,"color":[1,1,1,0],"blend":"add"},"visible":False},
   {"instance":"ui/HUD","name":"HUD"},
   {"instance":"ui/Shop","name":"Shop"},
   {"instance":"ui/Menu","name":"Menu"},

@@ -243,7 +243,8 @@ hud = fill("HUD",[
        label("Label","_score",[0,0],[360,60],fs=34,color="ffffff")]),
    ctl("Panel","HP",[20,16],[300,60],props={"style":"hud"},children=[
        ctl("TextureRect","icon",[10,8],[44,44],props={"texture":"sprites/HUD/coin.png"}),
-       label("Label","_coins",[62,0],[230,60],fs=30,halign="left",color="ffd800")]),
+       label("Label","_coins",[62,0],[230,60],fs=30,halign="left",color="ffd800"),
+       ctl("Interpolator","Bump")]),
    ctl("Button","pause",[-100,16],[80,80],anchor=[1,0],props={"style":"round","text":"_pause_key","font_size":34},
        connect=[on("pressed","_on_pause_pressed")]),
    ctl("TextureButton","left",[28,-228],[196,196],anchor=[0,1],props={"images":"sprites/HUD/left.png","flat":True},

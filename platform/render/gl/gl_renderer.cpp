@@ -670,6 +670,7 @@ const std::string& GlRenderer::shader_log() const { return impl_->shader_log; }
 std::size_t GlRenderer::cached_meshes() const { return impl_->cache.mesh_count(); }
 std::size_t GlRenderer::cached_textures() const { return impl_->cache.texture_count(); }
 long GlRenderer::mesh_uploads() const { return impl_->cache.mesh_uploads(); }
+long GlRenderer::vertex_updates() const { return impl_->cache.vertex_updates(); }
 long GlRenderer::texture_uploads() const { return impl_->cache.texture_uploads(); }
 std::size_t GlRenderer::frames_in_flight() const { return impl_->pacer.in_flight(); }
 bool GlRenderer::gles() const { return impl_->opt.gles; }

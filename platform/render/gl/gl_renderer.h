@@ -74,6 +74,7 @@ public:
     std::size_t cached_meshes() const;
     std::size_t cached_textures() const;
     long mesh_uploads() const;
+    long vertex_updates() const;  // moving meshes' vertices sent again
     long texture_uploads() const;
     // Frames handed to the GPU and maybe still being drawn: at most two.
     std::size_t frames_in_flight() const;

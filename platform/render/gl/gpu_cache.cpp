@@ -48,6 +48,13 @@ const GpuCache::MeshEntry* GpuCache::mesh(const Mesh& m, long frame) {
     const bool same = e.vao && e.vertex_data == m.vertices.data() && e.index_data == m.indices.data() &&
                       e.vertex_count == m.vertices.size() && e.index_count == m.indices.size();
     e.last_used = frame;
+    if (same && e.revision != m.revision) {
+        // Moving geometry: the same buffer, new vertices.
+        glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m.vertices.size() * sizeof(Vertex)), m.vertices.data());
+        e.revision = m.revision;
+        ++vertex_updates_;
+    }
     if (same) return &e;
     if (e.vao) release(e);
     e.last_used = frame;
@@ -58,7 +65,8 @@ const GpuCache::MeshEntry* GpuCache::mesh(const Mesh& m, long frame) {
     glGenBuffers(1, &e.ibo);
     glBindVertexArray(e.vao);
     glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
+                 m.revision ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
     glEnableVertexAttribArray(1);
@@ -86,6 +94,7 @@ const GpuCache::MeshEntry* GpuCache::mesh(const Mesh& m, long frame) {
     e.index_data = m.indices.data();
     e.vertex_count = m.vertices.size();
     e.index_count = m.indices.size();
+    e.revision = m.revision;
     ++mesh_uploads_;
     ++changes_;
     return &e;

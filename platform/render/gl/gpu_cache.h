@@ -28,6 +28,7 @@ public:
         const void* vertex_data = nullptr;
         const void* index_data = nullptr;
         std::size_t vertex_count = 0, index_count = 0;
+        std::uint64_t revision = 0;
         long last_used = 0;
     };
     struct TextureEntry {
@@ -57,6 +58,7 @@ public:
     std::size_t mesh_count() const { return meshes_.size(); }
     std::size_t texture_count() const { return textures_.size(); }
     long mesh_uploads() const { return mesh_uploads_; }
+    long vertex_updates() const { return vertex_updates_; }
     long texture_uploads() const { return texture_uploads_; }
     // Grows whenever GL objects are made or deleted here (which changes
     // bindings, and lets a new object reuse a deleted one's name).
@@ -67,7 +69,7 @@ private:
     void release(TextureEntry& e);
     std::unordered_map<const Mesh*, MeshEntry> meshes_;
     std::unordered_map<const Texture*, TextureEntry> textures_;
-    long mesh_uploads_ = 0, texture_uploads_ = 0, changes_ = 0;
+    long mesh_uploads_ = 0, texture_uploads_ = 0, changes_ = 0, vertex_updates_ = 0;
 };
 
 }  // namespace plat::gl
