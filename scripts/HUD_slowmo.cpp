@@ -18,12 +18,19 @@ void HudSlowmo::ready() {
     hud_.show("Slow", hud_.G().SlowmoActive);
 }
 
+// Between the switch clip's toggle and its apply: slow motion started then
+// would only be ended by the apply, its whole cooldown lost.
+bool HudSlowmo::world_toggle_pending() const {
+    plat::Value v;
+    return hud_.main_node()->get("world_toggle_pending", v) && plat::as_bool(v);
+}
+
 void HudSlowmo::_on_slow_pressed() {
     Global& g = hud_.G();
     // The overlay runs while paused; slow motion does not.
     if (hud_.tree().paused()) return;
     auto* cat_tween = hud_.get<plat::Interpolator>("../cat/Tween");
-    if (!g.slow && !g.boost && !SlowmoCD) {
+    if (!g.slow && !g.boost && !SlowmoCD && !world_toggle_pending()) {
         g.slow = true;
         hud_.tree().set_tick_rate(180);
         if (cat_tween) cat_tween->speed = 0.3;

@@ -23,6 +23,7 @@ public:
     bool SlowmoCD = false;  // the cooldown runs
 
 private:
+    bool world_toggle_pending() const;
     HUD& hud_;
 };
 

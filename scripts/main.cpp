@@ -77,6 +77,8 @@ Main::Main() {
     op("_on_timerlasthp_timeout", [this] { _on_timerlasthp_timeout(); });
     op("_on_xr_active_timeout", [this] { _on_xr_active_timeout(); });
     field("switching", [this] { return Value(world.switching()); }, [](const Value&) { return false; });
+    field("world_toggle_pending", [this] { return Value(world.toggle_pending()); },
+          [](const Value&) { return false; });
     op("super_anim", [this] { world.super_anim(); });
     op("hidelast", [this] { world.hidelast(); });
     op("_super_pressed", [this] { world._super_pressed(); });

@@ -26,29 +26,40 @@ bool WorldSwitch::switching() const {
 
 void WorldSwitch::hidelast() {
     Global& g = Global::of(main_.node);
-    if (!g.slow) g.super = !g.super;
+    toggled_ = !g.slow;
+    if (*toggled_) g.super = !g.super;
 }
 
 void WorldSwitch::tm_button_shows(double seconds) {
     if (auto* b = main_.get_node("HUD/TM")) b->set("text", plat::as_string(plat::Value(seconds)));
 }
 
+void WorldSwitch::end_slow_motion() {
+    if (!Global::of(main_.node).slow) return;
+    if (plat::Node* hud = main_.get_node("HUD")) hud->call("_on_slow_pressed");
+}
+
 void WorldSwitch::_super_pressed() {
     Global& g = Global::of(main_.node);
     plat::Node* hud = main_.get_node("HUD");
-    if (!g.slow) {
+    // Slow motion that ended between the toggle and here must not undo what
+    // the toggle did: the world the run is in is the one that is shown.
+    const bool toggled = toggled_.value_or(!g.slow);
+    toggled_.reset();
+    if (toggled) {
         if (g.super) {
             _on_super_active();
             tm_button_shows(g.TMTime);
             g.TMCDbool = false;
         } else {
+            end_slow_motion();
             _on_super_deactive();
             tm_button_shows(g.TMCD);
             g.TMCDbool = true;
         }
     } else if (g.super) {
         // The toggle was skipped in the past world: leave slow motion, then it.
-        if (hud) hud->call("_on_slow_pressed");
+        end_slow_motion();
         _on_super_deactive();
         tm_button_shows(g.TMCD);
         g.TMCDbool = true;

@@ -4,6 +4,8 @@
 // (loc_pass), and then applies it: the fog, the background, the camera's far
 // distance, the speed, the reveal trigger, the car spawners and the `TM`
 // button's count.
+#include <optional>
+
 namespace game {
 
 class Main;
@@ -23,10 +25,16 @@ public:
 
     // The switch clip plays: from the press until its end.
     bool switching() const;
+    // The clip has toggled the world and not yet applied it.
+    bool toggle_pending() const { return toggled_.has_value() && switching(); }
 
 private:
     void tm_button_shows(double seconds);
+    void end_slow_motion();
     Main& main_;
+    // Whether the clip's toggle changed the world (slow motion was off then):
+    // its apply follows that, whatever slow motion did in between.
+    std::optional<bool> toggled_;
 };
 
 }  // namespace game
