@@ -83,6 +83,8 @@ bool Game::boot(std::string* error) {
     std::string dir = opts_.user_data.empty() ? plat::Storage::default_dir("catstudio", "catrun") : opts_.user_data;
     plat::Storage::ensure_dir(dir);
     storage_ = std::make_unique<plat::Storage>(dir);
+    // A second game on this folder plays without saving (G tells the player).
+    storage_->claim_folder();
 
     plat::Services sv;
     sv.resources = resources_.get();

@@ -21,6 +21,7 @@
 #include "platform/services/ads_simulated.h"
 #include "platform/services/file_read.h"
 #include "platform/services/random.h"
+#include "platform/services/storage.h"
 
 namespace game {
 
@@ -428,6 +429,12 @@ int run_script_file(const CliOptions& cli, std::ostream& out, std::ostream& err)
     auto booted = boot_game(target, gopts, err);
     if (!booted) return 1;
     Game& game = *booted;
+    // A script runs against a folder of its own: one another game holds would
+    // be neither saved to nor what the script expects.
+    if (game.storage().in_use_elsewhere()) {
+        err << "catrun: the user-data folder " << game.storage().dir() << " is in use by another catrun\n";
+        return 2;
+    }
 
     WallClock clock;
     RunnerSetup setup;

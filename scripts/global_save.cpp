@@ -214,12 +214,14 @@ void Global::save_main() {
     if (!node || !node->tree()) return;
     plat::Storage* st = node->tree()->services().storage;
     if (!st) return;
+    // Another game owns the folder: what it saves is not ours to replace.
+    if (st->in_use_elsewhere()) return tell_player("_save_in_use");
     // The player's file is there but cannot be read: never write over it.
     if (file_unreadable_) return;
     // An unreadable file that could not be moved aside at load is never
     // replaced: try again now, and hold the save back while it stays.
     if (unreadable_in_place_) {
-        if (st->exists(kSaveFile) && !st->keep_aside(kSaveFile, "unreadable")) return;
+        if (st->exists(kSaveFile) && !st->keep_aside(kSaveFile, "unreadable")) return tell_player("_save_unreadable");
         unreadable_in_place_ = false;
     }
     // Written off the frame; a failed write leaves the previous file whole,
@@ -323,6 +325,9 @@ void Global::load_game() {
         // Not the game's own data: keep it aside, so that the next save
         // does not destroy what the player had.
         unreadable_in_place_ = !st->keep_aside(kSaveFile, "unreadable");
+        // It stays where the saves go (a read-only folder): nothing is saved
+        // over it, and the player hears so, as for the other failures.
+        if (unreadable_in_place_) tell_player("_save_unreadable");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/services/storage.h"
 
 #include "platform/services/file_read.h"
+#include "platform/services/folder_lock.h"
 
 #include <SDL.h>
 
@@ -237,6 +238,12 @@ Storage::Storage(std::string dir) : dir_(std::move(dir)) {
     start_writer();
 }
 
+bool Storage::claim_folder() {
+    if (!lock_) lock_ = std::make_unique<FolderLock>();
+    in_use_elsewhere_ = lock_->acquire(dir_) == FolderLock::Result::Taken;
+    return !in_use_elsewhere_;
+}
+
 bool Storage::valid_name(std::string_view file) {
     if (file.empty() || file == ".") return false;
     if (file.find("..") != std::string_view::npos) return false;
@@ -354,6 +361,7 @@ void Storage::wake_writer() {
 }
 
 void Storage::write_later(std::string_view file, std::string data) {
+    if (in_use_elsewhere_) return;
     ++requested_;
     std::string name(file);
     {
@@ -402,6 +410,7 @@ bool Storage::unsaved(std::string_view file) const {
 }
 
 int Storage::remove_leftovers(std::string_view file) {
+    if (in_use_elsewhere_) return 0;  // they may be the owner's writes under way
     std::string p = path(file);
     if (p.empty()) return 0;
     // Beside the file, and beside the target when the file is a link.
@@ -437,6 +446,7 @@ bool Storage::exists(std::string_view file) const {
 }
 
 bool Storage::write_atomic(std::string_view file, std::string_view data) {
+    if (in_use_elsewhere_) return false;
     std::string p = path(file);
     if (p.empty()) return false;
     // Through a symbolic link to its target, so the link stays a link.
@@ -454,6 +464,7 @@ bool Storage::write_atomic(std::string_view file, std::string_view data) {
 }
 
 bool Storage::keep_aside(std::string_view file, std::string_view reason, std::string* kept_as) {
+    if (in_use_elsewhere_) return false;
     std::string from = path(file);
     if (from.empty() || !entry_exists(from)) return false;
     const std::string base = std::string(file) + "." + clean_reason(reason) + "-" + timestamp();

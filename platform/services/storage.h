@@ -20,6 +20,8 @@
 
 namespace plat {
 
+class FolderLock;
+
 class Storage {
 public:
     explicit Storage(std::string dir);
@@ -28,6 +30,13 @@ public:
     Storage& operator=(const Storage&) = delete;
 
     const std::string& dir() const { return dir_; }
+
+    // One process at a time owns a folder: an advisory lock, held until the
+    // storage goes. False when another process holds it; this storage then
+    // only reads, and its writes, keep_aside() and remove_leftovers() do
+    // nothing. (A folder or system without locks counts as owned.)
+    bool claim_folder();
+    bool in_use_elsewhere() const { return in_use_elsewhere_.load(); }
     // Full path of a file in the folder; empty when the name is not a plain name.
     std::string path(std::string_view file) const;
 
@@ -85,6 +94,8 @@ private:
     void finish_write(const std::string& file, const std::string& data, bool ok);
     std::string dir_;
     std::unique_ptr<Writer> writer_;
+    std::unique_ptr<FolderLock> lock_;
+    std::atomic<bool> in_use_elsewhere_{false};
     std::atomic<int> failures_{0};
     std::atomic<long> requested_{0};
 };

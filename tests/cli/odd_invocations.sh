@@ -6,13 +6,14 @@ catrun=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 failures=0
+run_prefix=()  # a command that catrun runs under, for some cases
 # expect STATUS TEXT-IN-STDERR ARGS...
 expect() {
   local want=$1 text=$2
   shift 2
   local err rc
   # A bounded time and memory: a start that hangs or reads without end fails here.
-  err=$(ulimit -v 8000000; timeout 60 "$catrun" "$@" 2>&1 >/dev/null)
+  err=$(ulimit -v 8000000; timeout 60 "${run_prefix[@]}" "$catrun" "$@" 2>&1 >/dev/null)
   rc=$?
   if [ "$rc" -ne "$want" ] || ! grep -qF -- "$text" <<<"$err"; then
     echo "catrun $*: exit $rc (expected $want), said: ${err:-nothing} (expected: $text)" >&2
@@ -28,6 +29,13 @@ expect 2 "is not a regular file" --headless --user-data "$dir/u" --script "$dir/
 expect 2 "is not a regular file" --headless --user-data "$dir/u" --script /dev/zero
 truncate -s 17M "$dir/huge.cat"
 expect 2 "is too large" --headless --user-data "$dir/u" --script "$dir/huge.cat"
+# A --user-data folder that another process holds (flock(1) here, as a
+# running game does): the runner refuses it and saves nothing there.
+mkdir "$dir/held"
+run_prefix=(flock "$dir/held")
+expect 2 "is in use" --headless --user-data "$dir/held" --script "$dir/ok.cat"
+run_prefix=()
+[ -z "$(ls -A "$dir/held")" ] || { echo "a runner saved into a folder in use" >&2; failures=$((failures + 1)); }
 touch "$dir/plain-file"
 expect 2 "is not a folder" --headless --user-data "$dir/plain-file" --script "$dir/ok.cat"
 expect 2 "cannot make the folder" --headless --user-data "$dir/$(printf 'n%.0s' $(seq 300))" --script "$dir/ok.cat"

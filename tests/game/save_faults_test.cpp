@@ -5,12 +5,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/services/random.h"
 #include "tests/game/game_fixture.h"
 
 namespace fs = std::filesystem;
@@ -261,6 +263,119 @@ TEST_F(SaveFaults, LeftoversOfInterruptedSavesAreRemovedAtStart) {
     frames(2);
     for (const auto& n : stale) EXPECT_FALSE(fs::exists(dir / n)) << n;
     for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir / n)) << n;
+}
+
+}  // namespace
+
+namespace {
+
+// Two games on one user-data folder (a second window, a second start): the
+// first owns it, the second plays without saving and says so once. A box
+// bought in the first used to vanish when the second banked 5 run coins.
+TEST_F(SaveFaults, ASecondGameOnTheFolderNeverSavesOverTheFirst) {
+    boot();
+    frames(2);
+    G().coins = kCountOffset + 500;
+    G().save_main();
+    game->storage().flush();  // on disk before the second game reads it
+    game::GameOptions o = game->options();
+    auto second = std::make_unique<game::Game>(o);
+    ASSERT_TRUE(second->boot());
+    auto second_notice = [&] {
+        plat::Node* n = second->main()->get_node("Notice");
+        plat::Value v;
+        return n && n->is_visible_in_tree() && n->get("text", v) ? plat::as_string(v) : std::string();
+    };
+    auto second_frames = [&](int n) {
+        for (int i = 0; i < n; ++i) second->frame(1.0 / 60);
+    };
+    second_frames(2);
+    EXPECT_EQ(game::Global::count(second->G().coins), 500) << "it reads the first's progress";
+    EXPECT_EQ(second_notice(), "The game is open in another window: this one does not save your progress.");
+    EXPECT_EQ(notice(), "") << "the first saves as ever";
+
+    // The first buys a box; the second banks a run's coins.
+    press("Menu/shop");
+    seconds(1);
+    node("Shop/box_market")->call("select_lot", {std::string("metal")});
+    game->random().queue({0});
+    node("Shop/box_market")->call("Sbuy");
+    frames(1);
+    ASSERT_EQ(Global::count(G().coins), 400);
+    second->G().coins_timeless = kCountOffset + 5;
+    second->G().in_game = true;
+    second->main()->get_node("HUD")->call("_on_menu_pressed");
+    second_frames(3);
+    second->app_event(plat::AppEvent::Background);
+    second_frames(60 * 7);
+    EXPECT_EQ(second_notice(), "") << "told once, briefly";
+    second->G().save_main();
+    second_frames(2);
+    EXPECT_EQ(second_notice(), "") << "told once";
+    second.reset();
+
+    game.reset();
+    boot();
+    frames(2);
+    EXPECT_EQ(Global::count(G().coins), 400) << "the purchase is kept, the second game's coins never were";
+    EXPECT_EQ(G().lotsPending.size(), 1u) << "with the box's loot still to take";
+    EXPECT_TRUE(others(dir).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged save in a folder the game cannot write (read-only): it cannot be
+// kept aside, so every save is held back, and the player is told once, as
+// for the other failures (they were never told). Run in a child that may
+// not write the folder: root writes anyway, so the child gives that up.
+TEST_F(SaveFaults, ADamagedSaveInAReadOnlyFolderIsToldOnce) {
+    const std::string damaged = R"({"/root/G":{"coins":98765,"gold":)";
+    write_save(damaged);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec, ec);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        if (access(dir.c_str(), W_OK) == 0) _exit(4);  // the folder must refuse this child
+        int fails = 0;
+        auto check = [&](bool ok, const char* what) {
+            if (!ok) {
+                std::fprintf(stderr, "child: %s\n", what);
+                ++fails;
+            }
+        };
+        boot();
+        frames(2);
+        check(notice() == "Your saved progress cannot be read. It is left untouched, and nothing is saved over it.",
+              "the player is told");
+        G().coins = kCountOffset + 50;
+        G().die();
+        game->save_now();
+        seconds(7);
+        check(notice().empty(), "a short notice");
+        bank(3);
+        seconds(1);
+        check(notice().empty(), "told once");
+        game.reset();
+        std::ifstream in(dir / kFile);
+        std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        check(now == damaged, "the damaged file is left as it was");
+        std::fflush(stderr);
+        _exit(fails == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_NE(WEXITSTATUS(status), 3) << "cannot give up root";
+    EXPECT_NE(WEXITSTATUS(status), 4) << "the folder stayed writable";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's lines above";
+    std::ifstream in(dir / kFile);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), damaged);
 }
 
 }  // namespace

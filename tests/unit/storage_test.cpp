@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -229,6 +230,49 @@ TEST_F(StorageTest, DefaultDirIsTheUsersDataFolder) {
     EXPECT_TRUE(fs::is_directory(dir));
     Storage s(dir);
     EXPECT_TRUE(s.write_atomic("save.json", "ok"));
+}
+
+}  // namespace
+
+namespace {
+
+// One storage at a time owns a folder: a second claim is refused (also from
+// a second process), and the refused one leaves every file as it is - no
+// write, no keep-aside, no leftover removal - until the owner goes.
+TEST_F(StorageTest, OneOwnerAtATimeTheOtherOnlyReads) {
+    {
+        Storage owner(root);
+        ASSERT_TRUE(owner.claim_folder());
+        ASSERT_TRUE(owner.write_atomic("save.json", "mine"));
+        std::ofstream(root + "/save.json.tmp999999-0") << "a leftover";
+
+        Storage second(root);
+        EXPECT_FALSE(second.claim_folder());
+        EXPECT_TRUE(second.in_use_elsewhere());
+        EXPECT_EQ(second.read("save.json"), "mine") << "it still reads";
+        EXPECT_FALSE(second.write_atomic("save.json", "theirs"));
+        second.write_later("save.json", "theirs");
+        second.flush();
+        EXPECT_FALSE(second.keep_aside("save.json", "unreadable"));
+        EXPECT_EQ(second.remove_leftovers("save.json"), 0);
+        EXPECT_EQ(owner.read("save.json"), "mine");
+        EXPECT_EQ(names(), (std::set<std::string>{"save.json", "save.json.tmp999999-0"}));
+
+        // Another process asking for the folder is refused too.
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Storage other(root);
+            _exit(other.claim_folder() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process got the folder";
+        EXPECT_TRUE(owner.claim_folder()) << "claiming again keeps it";
+    }
+    Storage next(root);
+    EXPECT_TRUE(next.claim_folder()) << "free once its owner is gone";
+    EXPECT_TRUE(next.write_atomic("save.json", "next"));
 }
 
 }  // namespace
