@@ -126,6 +126,27 @@ void Main::ready() {
     if (!g.restart) tree().services().ads->load_banner();
 }
 
+// The first run does not open with the start segment's stretch of track:
+// the segment is moved back until its far end lies just ahead of the cat,
+// its pickups (now behind the camera) go, and the tutorial segment is
+// attached at that end at once, as the segment's detection area would have
+// asked later. The first lesson then comes within a few seconds.
+void Main::bring_the_first_lesson_near() {
+    auto* start = get<plat::Body>("loc/tonnel_old_main");
+    if (!start) return;
+    constexpr float kEndAhead = 6, kStartLength = 80;
+    start->position.z = kEndAhead - kStartLength;
+    if (plat::Node* objects = start->get_node("objects"))
+        for (auto& o : objects->children()) o->queue_free();
+    // Attached ahead of its time, not by the stream: the run still starts at
+    // its first speed, and the ramp's first step comes with the next spawn.
+    Global& g = G();
+    const double first_speed = g.speed;
+    spawn(kEndAhead);
+    g.speed = g.speedScore = first_speed;
+    if (plat::Node* lessons = get_node("loc/POFirst")) lessons->set("speed", first_speed);
+}
+
 void Main::play_hud() {
     Global& g = G();
     // Loot bought and not yet taken is never lost with the shop: the run
@@ -155,6 +176,7 @@ void Main::play_hud() {
     if (hud) hud->visible = true;
     if (auto* coins = get<plat::Label>("HUD/HP/Label")) coins->text = tree().services().translate("_coins") + "0";
     if (auto* start = get_node("loc/tonnel_old_main")) start->physics_processing = true;
+    if (g.first_play) bring_the_first_lesson_near();
     node->physics_processing = true;
     if (hud) hud->call("start_hide");
     g.continuerun = false;

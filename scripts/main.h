@@ -27,6 +27,7 @@ public:
 
     // Run control.
     void play_hud();
+    void bring_the_first_lesson_near();
     void spawn(double place);
     void keep_segments_ready();
 

@@ -24,8 +24,10 @@ TEST_F(MenuTest, PlayButtonStartsTheRunAndTheScoreCountsByTheMotionModel) {
     boot();
     frames(1);
     EXPECT_FALSE(G().in_game);
-    // Keep the ramp at the starting speed so the distance is easy to follow.
+    // Keep the ramp at the starting speed so the distance is easy to follow,
+    // on a track that no lesson halts.
     G().speedMax = 250;
+    G().first_play = false;
     press("Menu/play");
     EXPECT_TRUE(G().in_game);
     EXPECT_EQ(G().speed, 250);

@@ -22,6 +22,8 @@ const std::map<std::string, std::vector<std::vector<std::string>>> kRuntimeTexts
     {"HUD/HP/Label", {{"_coins", "99999"}, {"_warning", "10"}}},
     {"HUD/score/Label", {{"_score", "999999"}}},
     {"HUD/die/coins", {{"_coins", "99999"}}},
+    {"HUD/die/score", {{"_score", "999999"}}},
+    {"HUD/die/best", {{"_best_score", "999999"}, {"_new_record"}}},
     {"Menu/Record/Label", {{"_record", "\n99999", "_metres"}}},
     {"loc/POFirst/Lesson/Panel/Main",
      {{"_Obychenie_1"}, {"_Obychenie_2S"}, {"_Obychenie_2T"}, {"_Obychenie_3S"}, {"_Obychenie_3T"},

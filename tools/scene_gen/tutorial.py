@@ -35,10 +35,13 @@ def label(name, text, pos, size, fs, color="ffffff", anchor=None, halign="center
 
 def panel():
     return {"name": "Lesson", "type": "Control", "props": {"full_rect": True}, "children": [
-        {"name": "Panel", "type": "Panel", "visible": False, "props": {"style": "panel", "anchor": [0.5, 0], "position": [-400, 110], "size": [800, 150]},
-         "children": [label("Main", "", [20, 10], [760, 80], 34), label("Second", "", [20, 84], [760, 56], 26, "9ff6f8")]},
-        label("items", "", [40, 300], [400, 50], 28, "ffe077"),
-        label("coins", "", [40, 40], [420, 50], 28, "ffd800"),
+        # Right of the top-left column, where the coin counter, the box
+        # notices and the callouts that point at them stand.
+        {"name": "Panel", "type": "Panel", "visible": False, "props": {"style": "panel", "anchor": [0.5, 0], "position": [-220, 104], "size": [760, 150]},
+         "children": [label("Main", "", [20, 10], [720, 80], 34), label("Second", "", [20, 84], [720, 56], 26, "9ff6f8")]},
+        # Under the box notices (HUD/Items) and under the coin counter (HUD/HP).
+        label("items", "", [20, 186], [400, 44], 22, "ffe077", halign="left"),
+        label("coins", "", [20, 80], [400, 48], 22, "ffd800", halign="left"),
         # its left edge 370 px in from the right edge of the screen
         label("scores", "", [-370, 40], [350, 50], 28, "ffffff", anchor=[1, 0], halign="left"),
         label("Hint", "", [-300, -180], [600, 70], 40, "00e8ee", anchor=[0.5, 1]),
@@ -90,9 +93,12 @@ def clips():
     c["right_access"] = {"length": 0.4, "tracks": HIDE_BACK + [calls([[0.05, "control_exit", []], [0.02, "acess_control", [False]]])]}
     c["jump_on"] = {"length": 0.6, "tracks": SHOW}
     c["jump"] = {"length": 0.3, "tracks": [prop("Lesson/Hint", "text", [[0, "^"]], True), calls([[0.2, "acess_control", [True]]])]}
-    c["jump_access"] = {"length": 0.4, "tracks": HIDE_BACK + [calls([[0.05, "control_exit", []], [0.02, "acess_control", [False]]])]}
+    # The run goes on at once, so that the barrel passes under the cat in the air.
+    c["jump_access"] = {"length": 0.4, "tracks": HIDE_BACK + [calls([[0.38, "control_exit", []], [0.02, "acess_control", [False]]])]}
     c["Buy_on"] = {"length": 0.8, "tracks": SHOW}
-    c["Buy_on2"] = {"length": 0.8, "tracks": SHOW}
+    # The callouts point at the coin counter and the score: both show from here on.
+    c["Buy_on2"] = {"length": 0.8, "tracks": SHOW + [prop("../../HUD/HP", "visible", [[0, True]], True),
+                                                     prop("../../HUD/score", "visible", [[0, True]], True)]}
     c["Buy_on3"] = {"length": 0.6, "tracks": SHOW}
     c["survive"] = {"length": 0.8, "tracks": SHOW}
     c["tap"] = {"length": 0.5, "tracks": [prop("Lesson/TapHint", "text", [[0, "_tap_to_go_on"]], True), calls([[0.4, "control_swith", []]])]}
@@ -128,12 +134,17 @@ def main():
     objects = [obj("coin", f"coin{i}", 0, 60 + i * 1.5) for i in range(4)] + [
         obj("box", "box", 0, 69, fields={"boosted": True, "type": "gold"}),
         obj("heal", "heal1", 0, 84, fields={"first": True})]
+    # Something to jump over in the jump lesson: a barrel's look just ahead of
+    # where the cat halts (no obstacle: the lesson cannot be failed).
+    with open(os.path.join(ROOT, "objects", "bochka.json")) as f:
+        barrel = next(c for c in json.load(f)["children"] if c["name"] == "Mesh")
+    jump_barrel = {"name": "jump_barrel", "type": "Node3D", "props": {"position": [0, 0, 53.0]}, "children": [barrel]}
     detect = {"name": "detect", "type": "Area", "props": {"layer": DETECT, "mask": TRIGGER, "position": [0, 0, 152]},
               "children": [{"name": "shape", "type": "Shape", "props": {"size": [1, 1, 1], "position": [0, 0.5, 0]}}],
               "connect": [{"signal": "area_entered", "to": "..", "method": "_on_detect_area_entered"}]}
     seg = {"name": "POFirst", "type": "Body", "script": "movement_first", "pause": "inherit",
            "fields": {"Fdist": FDIST, "Bdist": 0, "past": False},
-           "children": shells + lessons + [detect, {"name": "objects", "type": "Node3D", "children": objects},
+           "children": shells + lessons + [jump_barrel, detect, {"name": "objects", "type": "Node3D", "children": objects},
                                            {"name": "Tween", "type": "Interpolator"},
                                            {"name": "Clips", "type": "ClipPlayer", "props": {"clips": clips()},
                                             "connect": [{"signal": "animation_finished", "to": "..", "method": "_on_Clips_animation_finished"}]},

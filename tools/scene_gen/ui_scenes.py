@@ -276,7 +276,7 @@ hud = fill("HUD",[
        ctl("Timer","timer",props={"wait_time":1},connect=[on("timeout","_on_TMtimeout","../..")],pause="stop")],
        connect=[on("pressed","_on_TM_pressed")],font_size=26),
    label("cont","3",[-100,-100],[200,200],anchor=[0.5,0.5],fs=140,color="ffffff",visible=False),
-   ctl("Control","Items",[20,92],[360,400]),
+   ctl("Control","Items",[20,132],[360,400]),
    ctl("ColorRect","DeathTint",[0,0],[1280,720],props={"full_rect":True,"color":[0.55,0.0,0.02,0.0]}),
    ctl("Timer","cont_timer",props={"wait_time":1},connect=[on("timeout","continue_run")]),
    ctl("Panel","cdie",[-300,-170],[600,340],anchor=[0.5,0.5],props={"style":"panel"},visible=False,children=[
