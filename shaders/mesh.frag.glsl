@@ -7,6 +7,9 @@ uniform vec3 u_emission;        // colour x energy
 uniform float u_shine_through_fog;  // share of the emission the fog leaves uncovered
 uniform float u_glow_threshold;
 uniform float u_additive;       // 1 for Add/Sub blending: fog fades to nothing, not to the fog colour
+#ifdef RIM
+uniform vec4 u_rim;             // edge light: colour x energy, a = share of the albedo colour x energy
+#endif
 
 in vec3 v_world;
 in vec3 v_normal;
@@ -68,6 +71,11 @@ void main() {
 #ifdef SPECULAR
     lit += u_light_color * specular_term(n, u_light_dir, v);
 #endif
+#endif
+#ifdef RIM
+    // Brightest where the surface turns away from the eye: the silhouette.
+    float edge = 1.0 - abs(dot(normalize(v_normal), normalize(u_camera_pos - v_world)));
+    lit += (u_rim.rgb + u_albedo.rgb * u_rim.a) * (edge * edge * edge);
 #endif
 #if defined(UNSHADED) || defined(VERTEX_LIGHTING)
     float fog = fog_at(v_fog_distance);

@@ -69,6 +69,15 @@ public:
     // Share of the emission the fog never covers: lamps and reflectors that
     // read from afar while the lit surface around them is lost in the fog.
     float shine_through_fog = 0.f;
+    // Light that catches the silhouette's edges, so that a dark body reads
+    // against a dark scene: its colour x energy, plus a share of the albedo
+    // colour that tints it (an edge that takes on the body's own colour).
+    Color rim{1, 1, 1, 1};
+    float rim_energy = 0.f;
+    float rim_tint = 0.f;
+    // Drawn over whatever stands in front of it (no depth test), after the
+    // opaque surfaces: what is seen through its surroundings.
+    bool on_top = false;
     std::shared_ptr<Material> next_pass;  // extra pass drawn over this one (the shield)
     DiffuseModel diffuse = DiffuseModel::Burley;
     bool vertex_lighting = false;

@@ -218,6 +218,58 @@ TEST_P(GlRender, EmissionThatShinesThroughFogStaysVisibleBeyondTheFogsEnd) {
     EXPECT_GT(shining.r, shining.b + 60);  // still the lamp's own colour
 }
 
+// A rim light brightens a dark body where it turns away from the eye, the
+// silhouette, and leaves its middle dark; its tint takes on the albedo. A
+// surface drawn on top shows through the box that stands in front of it.
+TEST_P(GlRender, RimLightsTheSilhouetteAndOnTopShowsThroughWhatStandsBefore) {
+    env.glow = false;
+    const glm::vec3 at{0, 0.6f, 0};
+    const glm::ivec2 mid = project(cam, at, kW, kH);
+    const glm::ivec2 rim = project(cam, at + glm::vec3(0.48f, 0, 0), kW, kH);  // just inside the outline
+    struct Case {
+        const char* name;
+        Color albedo, rim;
+        float energy, tint;
+    } cases[] = {{"no_rim", {0, 0, 0, 1}, {1, 1, 1, 1}, 0, 0},
+                 {"white_rim", {0, 0, 0, 1}, {1, 1, 1, 1}, 1, 0},
+                 {"tinted_rim", {0, 1, 0, 1}, {0, 0, 0, 1}, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Material body;
+        body.albedo = c.albedo;
+        body.rim = c.rim;
+        body.rim_energy = c.energy;
+        body.rim_tint = c.tint;
+        RenderFrame f = frame();
+        f.items.push_back(item(*sphere, body, at, cam));
+        const Image img = draw(f, std::string("rim_") + c.name);
+        const Rgb edge = img.mean(rim.x - 1, rim.y - 1, rim.x + 1, rim.y + 1);
+        const Rgb centre = img.at(mid.x, mid.y);
+        if (c.energy == 0) {
+            EXPECT_LT(edge.luma(), 20);
+            continue;
+        }
+        EXPECT_GT(edge.luma(), centre.luma() + 60);
+        if (c.tint > 0) EXPECT_GT(edge.g, edge.r + 60) << "the body's own green";
+        else EXPECT_NEAR(edge.r, edge.g, 8);
+    }
+    Material behind;  // a small lit sphere, hidden by the box before it
+    behind.albedo = {1, 1, 1, 1};
+    behind.unshaded = true;
+    for (bool on_top : {false, true}) {
+        SCOPED_TRACE(on_top ? "on top" : "depth tested");
+        behind.on_top = on_top;
+        RenderFrame f = frame();
+        f.items.push_back(item(*box, orange, {0, 0.5f, 1}, cam));
+        f.items.push_back(item(*sphere, behind, {0, 0.5f, -0.5f}, cam, glm::vec3(0.3f)));
+        const glm::ivec2 p = project(cam, {0, 0.5f, -0.5f}, kW, kH);
+        const Image img = draw(f, on_top ? "on_top" : "depth_tested");
+        const Rgb seen = img.mean(p.x - 2, p.y - 2, p.x + 2, p.y + 2);
+        if (on_top) EXPECT_GT(seen.b, 240) << "white through the orange box";
+        else EXPECT_LT(seen.b, 120) << "the orange box in front";
+    }
+}
+
 TEST_P(GlRender, SaturationZeroGivesGrey) {
     RenderFrame f = frame();
     f.items.push_back(item(*box, orange, {-0.8f, 0.5f, 0}, cam));

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
@@ -550,6 +553,136 @@ TEST_P(Screens, TheGlowKeepsTheShapesOfALitBarrelAndACoinBesideTheCat) {
         EXPECT_LT(blown, 0.2) << "blown out";
     }
     keep_if_failed();
+}
+
+// How well the cat's silhouette stands out in the frame as it is now: the
+// luminance step across its edge (a pixel inside against one two pixels
+// outside, all round), less the step the same pixel pairs show with the cat
+// away, so that a busy floor does not pass for an outline.
+struct Silhouette {
+    long pixels = 0, pairs = 0;
+    double edge = 0, background = 0;
+    double spread = 0;  // luminance p90 - p10 inside it: 0 for a flat shape
+    double contrast() const { return edge - background; }
+};
+
+Silhouette measure_silhouette(game::Game& g, game::FrameTarget& target, const game::AdOverlay& overlay,
+                              const std::string& keep_as) {
+    auto& res = g.tree().resources();
+    plat::Node* body = g.main()->get_node("cat/anatomy");
+    const Shot seen = take_shot(target, g, overlay);
+    body->visible = false;
+    const Shot away = take_shot(target, g, overlay);
+    body->visible = true;
+    // Where the cat is: its surfaces drawn flat white, then flat black; what
+    // differs is the cat, whatever the look does to the colours around it.
+    std::vector<std::pair<std::shared_ptr<plat::Material>, plat::Material>> kept;
+    for (const char* name : {"White", "Pro", "Eye", "Nose", "Bone", "ProGlow"})
+        if (auto m = res.find_material(name)) kept.emplace_back(m, *m);
+    auto flat = [&](float v) {
+        for (auto& [m, was] : kept) {
+            if (was.on_top) {  // drawn through the body: no part of its outline
+                m->albedo.a = 0;
+                continue;
+            }
+            m->albedo = {v, v, v, 1};
+            m->albedo_texture = nullptr;
+            m->emission_energy = 0;
+            m->rim_energy = 0;
+            m->unshaded = true;
+            m->next_pass = nullptr;
+        }
+        return take_shot(target, g, overlay);
+    };
+    const Shot white = flat(1), black = flat(0);
+    for (auto& [m, was] : kept) *m = was;
+    auto luma = [](const Shot& s, long i) {
+        const unsigned char* p = &s.rgba[std::size_t(i) * 4];
+        return (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0;
+    };
+    const int w = seen.w, h = seen.h;
+    std::vector<char> cat(std::size_t(w) * h);
+    Silhouette out;
+    for (long i = 0; i < long(cat.size()); ++i) out.pixels += cat[i] = luma(white, i) - luma(black, i) > 0.5;
+    auto in_cat = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && cat[std::size_t(y) * w + x]; };
+    const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int y = 2; y < h - 2; ++y)
+        for (int x = 2; x < w - 2; ++x) {
+            if (!in_cat(x, y)) continue;
+            for (const auto& d : dirs) {
+                if (in_cat(x + d[0], y + d[1]) || in_cat(x + 2 * d[0], y + 2 * d[1])) continue;
+                const long inner = long(y) * w + x, outer = long(y + 2 * d[1]) * w + x + 2 * d[0];
+                out.edge += std::abs(luma(seen, inner) - luma(seen, outer));
+                out.background += std::abs(luma(away, inner) - luma(away, outer));
+                ++out.pairs;
+            }
+        }
+    std::vector<double> inside;
+    for (long i = 0; i < long(cat.size()); ++i)
+        if (cat[std::size_t(i)]) inside.push_back(luma(seen, i));
+    std::sort(inside.begin(), inside.end());
+    if (!inside.empty()) out.spread = inside[inside.size() * 9 / 10] - inside[inside.size() / 10];
+    if (out.pairs) {
+        out.edge /= double(out.pairs);
+        out.background /= double(out.pairs);
+    }
+    if (::testing::Test::HasFailure() || std::getenv("CATRUN_KEEP_SHOTS"))
+        plat::save_png(keep_as, seen.rgba, w, h);
+    return out;
+}
+
+// The black cat stands out from the dark tunnel in every look: the dark run
+// before the x-ray sweep, the run with the sonar prosthesis (no sweep, the
+// body stays black), the x-ray look, the past world and the last chance's
+// black and white.
+TEST_P(Screens, TheCatStandsOutFromWhatLiesRightAroundItInEveryLook) {
+    constexpr double kFloor = 0.2, kSpread = 0.15;
+    auto check = [&](const char* look) {
+        SCOPED_TRACE(look);
+        const Silhouette s = measure_silhouette(*game, *target, *overlay,
+                                                std::string(GetParam().name) + "_hero_" + look + ".png");
+        std::printf("[   INFO   ] %s %s: %ld pixels, edge %.3f against %.3f with the cat away: contrast %.3f, "
+                    "spread inside %.3f\n",
+                    GetParam().name, look, s.pixels, s.edge, s.background, s.contrast(), s.spread);
+        EXPECT_GT(s.pixels, 2000) << "the cat is not in the picture";
+        EXPECT_GT(s.contrast(), kFloor);
+        EXPECT_GT(s.spread, kSpread) << "a flat shape";
+    };
+    for (bool echo : {false, true}) {
+        SCOPED_TRACE(echo ? "with Echo" : "without Echo");
+        game::Global& g = game->G();
+        seconds(1);
+        g.first_play = false;
+        if (echo) {
+            g.EchoBuy = g.EchoActive = true;
+            g.EchoLVL = 3;
+        }
+        plat::Node* main = game->main();
+        main->get_node("HUD/TM")->visible = true;
+        press("Menu/play");
+        g.collidecat = false;  // nothing ends the run while it is looked at
+        seconds(2.5);
+        check(echo ? "echo_run" : "dark_run");
+        if (!echo) {
+            seconds(4.5);  // the sweep at 3 s, then the body's 3-s fade to green
+            check("xray");
+            main->call("lastHP");
+            seconds(1);
+            check("last_chance_xray");
+        } else {
+            main->call("lastHP");
+            seconds(1);
+            check("last_chance_echo");
+            g.chance = false;  // as a pill would
+            seconds(2);
+            press("HUD/TM");
+            seconds(1.2);
+            ASSERT_TRUE(g.super);
+            check("past_world");
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, Screens, ::testing::Values(Param{false, "gl33"}, Param{true, "gles3"}),

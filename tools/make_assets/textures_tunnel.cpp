@@ -55,27 +55,14 @@ void metro_xray(Canvas& c) {
     });
 }
 
+// The body in the x-ray look: dim, grainy tissue that the albedo tints. The
+// skeleton and the prostheses are meshes of their own, drawn through it.
 void cat_xray(Canvas& c) {
-    const float n = 256, period = 1.f / 8;
-    // one vertebra and its pair of ribs, repeated along the spine
-    const float x = period / 2;
-    Sdf bone = unite({rounded_rect({x, 0.5f}, {0.038f, 0.05f}, 0.018f),
-                      segment({x, 0.43f}, {x + 0.01f, 0.38f}, 0.009f), segment({x, 0.57f}, {x + 0.01f, 0.62f}, 0.009f),
-                      polyline(cubic_bezier({x + 0.01f, 0.45f}, {x + 0.09f, 0.38f}, {x + 0.12f, 0.2f}, {x + 0.06f, 0.09f}, 16), 0.011f),
-                      polyline(cubic_bezier({x + 0.01f, 0.55f}, {x + 0.09f, 0.62f}, {x + 0.12f, 0.8f}, {x + 0.06f, 0.91f}, 16), 0.011f)});
-    Sdf spine = tiled(bone, {period, 1});
-    Sdf cord = segment({-1, 0.5f}, {2, 0.5f}, 0.008f);  // the spinal cord between vertebrae
     c.shade([&](vec2 uv) {
-        float d = std::min(spine(uv), cord(uv) + 0.002f) * n;  // pixels
-        float v;
-        if (d < 0) v = 0.5f + 0.5f * smooth01(-3.5f, 0, d);  // dense at the rim, softer inside
-        else v = 0.55f * std::exp(-d / 2.2f) + 0.22f * std::exp(-d / 9);
-        v *= 0.85f + 0.15f * fbm(uv, {16, 16}, 3, 31);
-        float haze = 0.04f + 0.03f * fbm(uv, {4, 4}, 3, 32);
-        vec3 dark(0.01f, 0.05f, 0.025f), bright(0.55f, 1.0f, 0.6f);
-        vec3 col = dark + vec3(0.2f, 0.7f, 0.3f) * haze + bright * v;
-        col += vec3(0.5f) * std::max(0.f, v - 0.85f);
-        return rgb(col);
+        float haze = fbm(uv, {4, 4}, 3, 32);
+        float grain = fbm(uv, {32, 32}, 2, 31);
+        float v = 0.2f + 0.1f * haze + 0.05f * grain;
+        return rgb(vec3(0.85f * v, v, 0.9f * v));
     });
 }
 

@@ -23,6 +23,7 @@ std::uint32_t shader_key(const Material& m) {
     const bool emits = m.emission_energy != 0.f && (m.emission.r != 0.f || m.emission.g != 0.f || m.emission.b != 0.f);
     if (!emits) key |= kNoEmission;
     if (!m.albedo_texture) key |= kNoTexture;
+    if (m.rim_energy > 0.f) key |= kRim;
     if (m.unshaded) return key | kUnshaded;
     if (m.vertex_lighting) key |= kVertexLighting;
     if (m.diffuse == DiffuseModel::Lambert) key |= kLambert;
@@ -31,7 +32,7 @@ std::uint32_t shader_key(const Material& m) {
 }
 
 bool is_blended(const Material& m) {
-    return m.transparent || m.blend != BlendMode::Mix || shader_kind(m) != ShaderKind::Standard;
+    return m.transparent || m.on_top || m.blend != BlendMode::Mix || shader_kind(m) != ShaderKind::Standard;
 }
 
 BlendMode effective_blend(const Material& m) {

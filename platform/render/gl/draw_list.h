@@ -23,6 +23,7 @@ constexpr std::uint32_t kNoEmission = 1u << 6;  // emits nothing now: the shader
 constexpr std::uint32_t kNoTexture = 1u << 7;   // no albedo image: nothing to sample
 constexpr std::uint32_t kNoGlow = 1u << 8;      // takes no glow this frame (the glow is off): picked when drawn
 constexpr std::uint32_t kNoDither = 1u << 9;    // the environment's glow is off: colours go out undithered
+constexpr std::uint32_t kRim = 1u << 10;        // lit edges of the silhouette
 }  // namespace key_bits
 
 ShaderKind shader_kind(const Material& m);

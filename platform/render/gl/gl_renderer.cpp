@@ -44,7 +44,7 @@ struct Program3D {
     GLint model = -1, normal_mat = -1, view_proj = -1, uv_scale = -1, inflate = -1, camera_pos = -1, ambient = -1,
           light_dir = -1, light_color = -1, roughness = -1, specular = -1, fog_color = -1, fog_range = -1,
           albedo = -1, emission = -1, glow_threshold = -1, additive = -1, time = -1, rings = -1, ring_width = -1,
-          origin = -1, axis = -1, shine_through_fog = -1, reach = -1, glow_gain = -1;
+          origin = -1, axis = -1, shine_through_fog = -1, reach = -1, glow_gain = -1, rim = -1;
     long frame_stamp = -1;
     const Material* material = nullptr;  // whose values are loaded
 };
@@ -80,6 +80,7 @@ std::string defines_for(std::uint32_t key, bool gles) {
     if (key & kNoTexture) d += "#define NO_TEXTURE\n";
     if (key & kNoGlow) d += "#define NO_GLOW\n";
     if (key & kNoDither) d += "#define NO_DITHER\n";
+    if (key & kRim) d += "#define RIM\n";
     if (ShaderKind(key & kKindMask) == ShaderKind::Sonar) d += "#define SONAR\n";
     return d;
 }
@@ -326,6 +327,7 @@ Program3D* GlRenderer::Impl::program(std::uint32_t key) {
         p->axis = u("u_axis");
         p->reach = u("u_reach");
         p->glow_gain = u("u_glow_gain");
+        p->rim = u("u_rim");
     }
     Program3D* raw = p->ok ? p.get() : nullptr;
     programs.emplace(key, std::move(p));
@@ -358,6 +360,9 @@ void GlRenderer::Impl::material_uniforms(Program3D& p, const Material& m, const 
     const glm::vec3 e = rgb(m.emission) * m.emission_energy;
     glUniform3f(p.emission, e.x, e.y, e.z);
     glUniform1f(p.shine_through_fog, std::clamp(m.shine_through_fog, 0.f, 1.f));
+    if (p.rim >= 0)
+        glUniform4f(p.rim, m.rim.r * m.rim_energy, m.rim.g * m.rim_energy, m.rim.b * m.rim_energy,
+                    m.rim_tint * m.rim_energy);
     glUniform1f(p.roughness, m.roughness);
     glUniform1f(p.specular, m.specular ? 1.f : 0.f);
     const glm::vec3 amb = m.ignore_ambient ? glm::vec3(0) : rgb(env.ambient_color) * env.ambient_energy;
@@ -410,7 +415,10 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, const fl
         st.bind_texture(0, texture_for(m.albedo_texture.get()));
         st.bind_vao(mesh->vao);
         st.cull(m.cull_back);
-        if (blended) st.blend(to_blend(effective_blend(m)));
+        if (blended) {
+            st.blend(to_blend(effective_blend(m)));
+            st.depth(!m.on_top, false);
+        }
         const glm::mat4& world = pass.item->world;
         glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(world));
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
