@@ -80,7 +80,7 @@ bool Game::boot(std::string* error) {
         ads_ = std::move(sim);
     }
 
-    std::string dir = opts_.user_data.empty() ? plat::Storage::default_dir("catstudio", "catrun") : opts_.user_data;
+    const std::string dir = user_data_dir(opts_);
     plat::Storage::ensure_dir(dir);
     storage_ = std::make_unique<plat::Storage>(dir);
     // A second game on this folder plays without saving (G tells the player).
@@ -151,6 +151,12 @@ void Game::app_event(plat::AppEvent e) {
 }
 
 bool Game::quit_requested() const { return tree_->quit_requested(); }
+
+std::string Game::language() const { return translation_->language(); }
+
+std::string user_data_dir(const GameOptions& o) {
+    return o.user_data.empty() ? plat::Storage::default_dir("catstudio", "catrun") : o.user_data;
+}
 
 plat::Node* Game::main() const { return tree_->root()->find_child("main"); }
 Global& Game::G() const { return *static_cast<Global*>(tree_->root()->find_child("G")->script()); }

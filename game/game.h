@@ -66,6 +66,8 @@ public:
     void app_event(plat::AppEvent e);
     // The game asked to leave the app (Back on the main menu).
     bool quit_requested() const;
+    // The language the texts show in ("en", "ru").
+    std::string language() const;
 
     plat::SceneTree& tree() { return *tree_; }
     plat::Node* main() const;
@@ -93,6 +95,9 @@ private:
     std::vector<std::string> opened_urls_;
     plat::RenderFrame frame_buffer_;
 };
+
+// The folder of the save file: `user_data`, or the per-user preferences folder.
+std::string user_data_dir(const GameOptions& o);
 
 // Registers every game object's script class by name (scripts/register.cpp).
 void register_scripts();

@@ -79,6 +79,12 @@ bool parse_options(const std::vector<std::string>& args, CliOptions& out, std::s
                 error = "--script needs a file";
                 return false;
             }
+        } else if (a == "--record") {
+            if (!value(out.record)) return false;
+            if (out.record.empty()) {
+                error = "--record needs a file";
+                return false;
+            }
         } else if (a == "--seed") {
             if (!value(v)) return false;
             std::uint64_t s = 0;
@@ -119,6 +125,10 @@ bool parse_options(const std::vector<std::string>& args, CliOptions& out, std::s
             return false;
         }
     }
+    if (!out.record.empty() && (out.headless || !out.script.empty())) {
+        error = "--record plays in a window: not with --headless or --script";
+        return false;
+    }
     return true;
 }
 
@@ -150,6 +160,8 @@ std::string usage_text() {
            "                      beside the program, or the CATRUN_DATA variable)\n"
            "  --script FILE       run the commands of FILE, then exit\n"
            "                      (0: every expect held, 1: a failure, 2: malformed script)\n"
+           "  --record FILE       play in a window and write what is played to FILE as a\n"
+           "                      script that --script replays (the start save beside it)\n"
            "  --size WxH          window or off-screen size in pixels (default 1280x720)\n"
            "  --gles              OpenGL ES 3.0 context instead of OpenGL 3.3 core\n"
            "  --lang en|ru        language\n"

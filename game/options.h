@@ -16,6 +16,7 @@ struct CliOptions {
     bool gles = false;
     bool stats = false;
     std::string script;  // empty: play
+    std::string record;  // play in a window and write what is played as a script here
     int width = 1280, height = 720;
     std::string user_data;
     std::optional<std::uint64_t> seed;

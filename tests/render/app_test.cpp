@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include "render_test_util.h"
+#include "tests/sdl_events.h"
 
 namespace {
 
@@ -27,42 +28,12 @@ protected:
         pump();  // drop whatever the window made on opening
         win_ = SDL_GetWindowID(app().window());
     }
-    void mouse_button(bool down, int x, int y, Uint32 which = 0) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = win_;
-        e.button.which = which;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = x, e.button.y = y;
-        SDL_PushEvent(&e);
-    }
-    void mouse_move(int x, int y, int dx, int dy, Uint32 which = 0) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = win_;
-        e.motion.which = which;
-        e.motion.x = x, e.motion.y = y, e.motion.xrel = dx, e.motion.yrel = dy;
-        SDL_PushEvent(&e);
-    }
+    void mouse_button(bool down, int x, int y, Uint32 which = 0) { sdl_events::mouse_button(win_, down, x, y, which); }
+    void mouse_move(int x, int y, int dx, int dy, Uint32 which = 0) { sdl_events::mouse_move(win_, x, y, dx, dy, which); }
     void finger(Uint32 type, SDL_FingerID id, float x, float y, float dx = 0, float dy = 0) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = x, e.tfinger.y = y, e.tfinger.dx = dx, e.tfinger.dy = dy;
-        e.tfinger.pressure = 1;
-        SDL_PushEvent(&e);
+        sdl_events::finger(type, id, x, y, dx, dy);
     }
-    void key(SDL_Keycode sym, bool repeat = false) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = win_;
-        e.key.state = SDL_PRESSED;
-        e.key.repeat = repeat;
-        e.key.keysym.sym = sym;
-        SDL_PushEvent(&e);
-    }
+    void key(SDL_Keycode sym, bool repeat = false) { sdl_events::key(win_, sym, repeat); }
     Uint32 win_ = 0;
 };
 
@@ -132,13 +103,7 @@ TEST_P(AppInput, LifecycleReportsBackgroundFocusAndQuit) {
     std::vector<plat::AppEvent> reports;
     app().on_quit = [&] { ++saves; };
     app().on_app_event = [&](plat::AppEvent a) { reports.push_back(a); };
-    auto window_event = [&](Uint8 what) {
-        SDL_Event w{};
-        w.type = SDL_WINDOWEVENT;
-        w.window.windowID = win_;
-        w.window.event = what;
-        SDL_PushEvent(&w);
-    };
+    auto window_event = [&](Uint8 what) { sdl_events::window_event(win_, what); };
     SDL_Event e{};
     e.type = SDL_APP_WILLENTERBACKGROUND;
     SDL_PushEvent(&e);
