@@ -35,7 +35,23 @@ void HudRunEnd::_on_pause_pressed() {
     if (dying_ || (die && die->visible)) return;
     if (auto* menu = hud_.get<plat::PopupMenu>("pausemenu")) menu->popup();
     hud_.tree().set_pause(true);
+    stop_countdown();
+}
+
+// Closing the menu starts a countdown from 3 again, and no step of the one
+// stopped here comes later.
+void HudRunEnd::stop_countdown() {
+    if (auto* t = hud_.get<plat::Timer>("cont_timer")) t->stop();
     hud_.show("cont", false);
+    time = 3;
+}
+
+bool HudRunEnd::run_is_over() const {
+    auto shows = [this](const char* panel) {
+        plat::Node* n = hud_.get_node(panel);
+        return n && n->visible;
+    };
+    return dying_ || shows("die") || shows("cdie");
 }
 
 void HudRunEnd::app_paused() {
@@ -43,10 +59,6 @@ void HudRunEnd::app_paused() {
     const bool counting = hud_.tree().paused() && hud_.get_node("cont") && hud_.get_node("cont")->visible;
     // Paused otherwise: a death panel, or a lesson waiting for its move.
     if (hud_.tree().paused() && !counting) return;
-    if (counting) {
-        if (auto* t = hud_.get<plat::Timer>("cont_timer")) t->stop();
-        time = 3;
-    }
     _on_pause_pressed();
 }
 
@@ -59,8 +71,8 @@ void HudRunEnd::_on_pausemenu_id_pressed(int id) {
 void HudRunEnd::continue_run() {
     auto* cont = hud_.get<plat::Label>("cont");
     if (cont) cont->text = std::to_string(time);
-    plat::Node* die = hud_.get_node("die");
-    bool dead = die && die->visible;
+    // A death pauses the tree too: no countdown may unpause it.
+    const bool dead = run_is_over();
     if (time > 0 && !popup_open() && !dead) {
         hud_.show("cont", true);
         if (auto* t = hud_.get<plat::Timer>("cont_timer")) t->start(1);
@@ -111,6 +123,7 @@ void HudRunEnd::on_clip_finished(const std::string&) {
 
 void HudRunEnd::died() {
     dying_ = true;
+    stop_countdown();
     if (auto* clips = hud_.get<plat::ClipPlayer>("Clips")) clips->play("die");
     hud_.G().chance = false;
     // The run is over: no countdown stays on the coin label behind the panels.

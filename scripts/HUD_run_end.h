@@ -45,6 +45,10 @@ public:
 private:
     void leave_run(bool restart);
     bool popup_open() const;
+    // Stops a countdown under way and hides it; the next one counts from 3.
+    void stop_countdown();
+    // A death has paused the tree: the death clip or one of its panels.
+    bool run_is_over() const;
     void show_score_and_best();
     bool new_record_ = false;
     double pulse_ = 0;

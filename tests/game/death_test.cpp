@@ -475,6 +475,70 @@ TEST_F(Pause, OpeningItAgainDuringTheCountdownStartsItOver) {
     expect_countdown();
 }
 
+// Pause pressed at any step of the countdown, then the menu closed by a tap
+// outside it or by its first item: the countdown starts again from 3, and
+// nothing of the one before comes back later over the running world.
+TEST_F(Pause, OpeningItAtAnyStepOfTheCountdownThenClosingItStartsFromThree) {
+    struct Case {
+        double into;  // seconds of the first countdown
+        const char* showing;
+        bool tap_outside;
+    };
+    for (const Case& c : {Case{0.5, "3", true}, Case{1.5, "2", true}, Case{2.5, "1", true},
+                          Case{2.95, "1", true}, Case{2.95, "1", false}}) {
+        SCOPED_TRACE(std::string("at ") + c.showing + (c.tap_outside ? ", a tap outside" : ", item 0"));
+        start_run();
+        seconds(1);
+        open_menu();
+        press_item(0);
+        seconds(c.into);
+        ASSERT_EQ(text("HUD/cont"), c.showing);
+        open_menu();
+        EXPECT_TRUE(paused());
+        const glm::vec2 at = c.tap_outside
+                                 ? glm::vec2(40, 680)
+                                 : dynamic_cast<plat::PopupMenu*>(node("HUD/pausemenu"))->item_rect(0).centre();
+        touch(plat::InputEvent::Type::TouchDown, at);
+        frames(1);
+        touch(plat::InputEvent::Type::TouchUp, at);
+        EXPECT_FALSE(shown("HUD/pausemenu"));
+        expect_countdown();
+        for (int f = 0; f < 4 * 60; ++f) {
+            frames(1);
+            ASSERT_FALSE(shown("HUD/cont")) << "a countdown over the running world, " << f << " frames on";
+            ASSERT_FALSE(paused()) << f << " frames on";
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// The countdown's last second cut by the pause menu and a tap outside it,
+// then a death: the death's pause holds, behind the continue offer, and the
+// dead cat collects nothing.
+TEST_F(Pause, NoCountdownUnpausesATreeThatADeathPaused) {
+    start_run();
+    seconds(1);
+    open_menu();
+    press_item(0);
+    seconds(2.5);
+    open_menu();
+    touch(plat::InputEvent::Type::TouchDown, {40, 680});
+    frames(1);
+    touch(plat::InputEvent::Type::TouchUp, {40, 680});
+    seconds(3.1);
+    ASSERT_FALSE(paused());
+    fatal_hit();
+    const double coins = G().coins_timeless;
+    for (int f = 0; f < 6 * 60; ++f) {
+        if (f % 20 == 0) at_cat("objects/coin");
+        frames(1);
+        ASSERT_TRUE(paused()) << f << " frames after the hit";
+    }
+    EXPECT_TRUE(shown("HUD/cdie"));
+    EXPECT_DOUBLE_EQ(G().coins_timeless, coins);
+}
+
 TEST_F(Pause, RestartBanksTheCoinsAndStartsANewRun) {
     start_run();
     seconds(1);

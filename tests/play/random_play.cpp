@@ -400,8 +400,21 @@ void RandomPlayer::observe() {
     plat::Node* m = game_->main();
     const bool cdie = shown("HUD/cdie"), die = shown("HUD/die");
     const long long run_coins = game::Global::count(g.coins_timeless);
+    const long long bank = game::Global::count(g.coins);
     if (m != seen_main_) {
-        // A new scene: a new run may start in it.
+        // A new scene: a new run may start in it. Left from the death panel,
+        // the run banks what the panel showed, or its double when the double
+        // was paid since the last look (it counts as a reward then).
+        const long long banked = bank - seen_bank_;
+        if (seen_main_ && seen_die_ && banked != panel_coins_) {
+            if (banked == 2 * panel_coins_ && doubles_this_run_ == 0) {
+                ++stats_.doubles;
+                ++paid_;
+            } else {
+                found("leaving banked " + std::to_string(banked) + " coins while the death panel showed " +
+                      std::to_string(panel_coins_) + ": coins banked that the run did not show; " + describe());
+            }
+        }
         continues_this_run_ = doubles_this_run_ = 0;
         seen_cdie_ = seen_die_ = false;
     } else {
@@ -416,13 +429,21 @@ void RandomPlayer::observe() {
             ++paid_;
         }
         if (!seen_die_ && !seen_cdie_ && (die || cdie)) ++stats_.deaths;
+        // Behind a death's panels the run's coins stand still but for a double.
+        if ((seen_die_ || seen_cdie_) && (die || cdie) && run_coins != panel_coins_ &&
+            run_coins != 2 * panel_coins_)
+            found("the run's coins went from " + std::to_string(panel_coins_) + " to " + std::to_string(run_coins) +
+                  " behind the death panels: coins the run did not show; " + describe());
     }
+    if ((die || cdie) && (!(seen_die_ || seen_cdie_) || m != seen_main_ || run_coins == 2 * panel_coins_))
+        panel_coins_ = run_coins;
     if (g.in_game && !seen_in_game_) ++stats_.runs;
     if (continues_this_run_ > 1) found("a second continue was paid in one run: " + describe());
     if (doubles_this_run_ > 1) found("the coins of one run were doubled twice: " + describe());
     if (auto* ads = game_->simulated_ads(); ads && paid_ > ads->rewards_given())
         found("the game paid " + std::to_string(paid_) + " rewards for " + std::to_string(ads->rewards_given()) +
-              " rewarded videos");
+              " rewarded videos (" + std::to_string(stats_.continues) + " continues: a continue offer gone and the run "
+              "going on; " + std::to_string(stats_.doubles) + " doubles); " + describe());
     continues_this_run_ = std::min(continues_this_run_, 1);
     doubles_this_run_ = std::min(doubles_this_run_, 1);
     seen_main_ = m;
@@ -430,6 +451,7 @@ void RandomPlayer::observe() {
     seen_die_ = die;
     seen_in_game_ = g.in_game;
     seen_run_coins_ = run_coins;
+    seen_bank_ = bank;
 
     // After a save, the file read back holds the state in memory.
     plat::Storage& st = game_->storage();

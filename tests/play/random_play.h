@@ -102,7 +102,9 @@ private:
     // What was seen at the previous observation, for the reward ledger.
     plat::Node* seen_main_ = nullptr;
     bool seen_cdie_ = false, seen_die_ = false, seen_in_game_ = false;
-    long long seen_run_coins_ = 0;
+    long long seen_run_coins_ = 0, seen_bank_ = 0;
+    // The run's coins as the death panels show them (doubled once the double is paid).
+    long long panel_coins_ = 0;
     int continues_this_run_ = 0, doubles_this_run_ = 0;
     long paid_ = 0;
     long writes_seen_ = 0;
