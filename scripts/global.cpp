@@ -138,6 +138,7 @@ void Global::ready() {
     // The app sizes the view to the screen before anything starts.
     if (plat::Storage* st = node->tree()->services().storage) st->remove_leftovers(kSaveFile);
     load_game();
+    bank_run_left_behind();
     plat::Node* main = game_scene(*this);
     if (main) {
         if (quality == "high") main->call("high_quality");

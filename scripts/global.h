@@ -3,6 +3,7 @@
 // scene and is read and written by field name by every other game object.
 // It also owns the save file, the distance record and the prostheses'
 // level functions.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,15 @@ public:
     //     the purchase, added by the take (or at the next run start) ---
     Loot lotsPending;
 
+    // --- a run under way whose coins and distance are not banked yet: set at
+    //     the run start, cleared when the run is left (`die`). Every save
+    //     meanwhile holds them, so that a run the system ends while the app
+    //     waits in the background is banked at the next start ---
+    bool run_unbanked = false;
+    struct RunSoFar {
+        double coins = 0, score = 0;  // whole run coins; the run's score
+    };
+
     // --- settings and one-time flags ---
     std::string quality = "high";
     bool Ssound = true, Control_swipe_type = false, rated = false;
@@ -107,6 +117,10 @@ public:
     // Applies a save text to the fields; unreadable text changes nothing.
     LoadResult load_text(std::string_view text);
 
+    // At the app's start: a run the last save held unbanked (the app was
+    // ended during it) is banked as if it had been left then, and saved.
+    void bank_run_left_behind();
+
     // The app goes to the background or ends: save now and wait for the disk.
     void save_and_wait();
 
@@ -132,6 +146,8 @@ private:
     // folder in its place): nothing may be saved over it.
     bool file_unreadable_ = false;
     bool told_save_failed_ = false;
+    // The unbanked run the last loaded file held.
+    std::optional<RunSoFar> run_in_file_;
     std::vector<std::string> told_;
     std::string notice_key_;
     double notice_left_ = 0;

@@ -28,6 +28,9 @@ struct SavedKey {
 
 // Written after the 37 keys, only while the market's loot waits to be taken.
 constexpr const char* kPendingLootKey = "lotsPending";
+// Written after them, only while a run is under way and not yet banked:
+// {"coins": whole run coins, "score": the run's score}.
+constexpr const char* kRunSoFarKey = "runSoFar";
 
 // The file's keys, in the order they are written.
 const SavedKey kSaved[] = {
@@ -176,6 +179,21 @@ std::string without_broken_strings(std::string_view text) {
     return out;
 }
 
+// Whole numbers within what play reaches; anything else is no run at all.
+std::optional<Global::RunSoFar> read_run_so_far(const nlohmann::json& v) {
+    if (!v.is_object()) return std::nullopt;
+    auto whole = [&](const char* key) -> std::optional<double> {
+        auto it = v.find(key);
+        if (it == v.end() || !it->is_number()) return std::nullopt;
+        const double d = it->get<double>();
+        if (!std::isfinite(d)) return std::nullopt;
+        return std::clamp(std::floor(d), 0.0, Global::kMaxCount);
+    };
+    const auto coins = whole("coins"), score = whole("score");
+    if (!coins || !score) return std::nullopt;
+    return Global::RunSoFar{*coins, *score};
+}
+
 }  // namespace
 
 std::string Global::save() const {
@@ -205,6 +223,17 @@ std::string Global::save() const {
         out += kPendingLootKey;
         out += "\":";
         write_loot(out, lotsPending);
+    }
+    // The run so far rides along while it is not banked; never after `die`
+    // has added it, so it is banked exactly once.
+    if (run_unbanked && in_game) {
+        out += ",\"";
+        out += kRunSoFarKey;
+        out += "\":{\"coins\":";
+        write_number(out, double(std::max(0LL, count(coins_timeless))));
+        out += ",\"score\":";
+        write_number(out, score);
+        out += '}';
     }
     out += "}}\n";
     return out;
@@ -273,9 +302,14 @@ Global::LoadResult Global::load_text(std::string_view text) {
     auto it = j.find(kSaveKey);
     if (it == j.end() || !it->is_object()) return LoadResult::Unreadable;
     lotsPending.clear();  // a file without the key has nothing pending
+    run_in_file_.reset();
     for (const auto& [key, value] : members) {
         if (key == kPendingLootKey) {
             lotsPending = read_loot(value);
+            continue;
+        }
+        if (key == kRunSoFarKey) {
+            run_in_file_ = read_run_so_far(value);
             continue;
         }
         for (const SavedKey& k : kSaved) {
@@ -331,7 +365,21 @@ void Global::load_game() {
     }
 }
 
+void Global::bank_run_left_behind() {
+    if (!run_in_file_) return;
+    const RunSoFar run = *run_in_file_;
+    run_in_file_.reset();
+    plat::Storage* st = node && node->tree() ? node->tree()->services().storage : nullptr;
+    // Another game owns the folder: the run there is its own, still under way.
+    if (!st || st->in_use_elsewhere()) return;
+    coins += run.coins;
+    clamp_counts();
+    if (run.score > DistanceRecord) DistanceRecord = run.score;
+    save_main();
+}
+
 void Global::die() {
+    run_unbanked = false;  // banked by the caller; this save must not hold it again
     double whole = std::floor(score);
     if (whole > DistanceRecord) {
         DistanceRecord = whole;

@@ -159,6 +159,7 @@ void Main::play_hud() {
     if (hud) hud->call("show_counts");
     if (hud) hud->set("input_swipe_stage", true);
     g.in_game = true;
+    g.run_unbanked = true;
     if (!g.first_play) g.first_control_access = true;
     tree().set_pause(false);
     in_game = true;

@@ -379,3 +379,87 @@ TEST_F(SaveFaults, ADamagedSaveInAReadOnlyFolderIsToldOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A phone ends apps waiting in the background. The save made on going there
+// keeps the run so far (its coins and its score) inside the one save file;
+// the next start banks it as if the run had been left then, and only once.
+// A run that goes on instead is banked once, by leaving it.
+TEST_F(SaveFaults, ARunEndedInTheBackgroundIsBankedOnceAtTheNextStart) {
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "ended by the system in the background" : "resumed and left by the menu");
+        game.reset();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        write_save(wrap(R"({"coins":7353,"DistanceRecord":100,"first_play":false})"));
+        boot();
+        frames(2);
+        press("Menu/play");
+        seconds(2);
+        ASSERT_TRUE(G().in_game);
+        G().coins_timeless = kCountOffset + 7;
+        G().score = 500.5;
+        game->app_event(plat::AppEvent::Background);
+        const std::string at_background = read_save();
+        if (killed) {
+            game.reset();
+            write_save(at_background);  // exactly what the system left on disk
+        } else {
+            pick_item("HUD/pausemenu", 0);
+            seconds(4);
+            G().coins_timeless = kCountOffset + 9;
+            G().score = 600;
+            game->main()->get_node("HUD")->call("_on_menu_pressed");
+            frames(3);
+        }
+        const long long coins = killed ? 7 : 9;
+        const double record = killed ? 500 : 600;
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start == 0 ? "the next start" : "the start after");
+            game.reset();
+            boot();
+            frames(2);
+            EXPECT_EQ(Global::count(G().coins), coins) << "banked once";
+            EXPECT_EQ(G().DistanceRecord, record);
+            EXPECT_EQ(read_save().find("runSoFar"), std::string::npos) << read_save();
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A run so far in a damaged or hand-edited file banks only whole amounts
+// within what play reaches, and one that makes no sense banks nothing; the
+// rest of the file loads either way.
+TEST_F(SaveFaults, ADamagedRunSoFarBanksOnlyWhatMakesSense) {
+    struct Case {
+        const char* run;
+        long long coins;
+        double record;
+    };
+    const Case cases[] = {
+        {R"({"coins":12.9,"score":340.7})", 12, 340},
+        {R"({"coins":-5,"score":-9})", 0, 100},
+        {R"({"coins":1e300,"score":50})", 1000000000000LL - 3, 100},
+        {R"({"coins":"many","score":50})", 0, 100},
+        {R"({"score":900})", 0, 100},
+        {R"([1,2])", 0, 100},
+        {R"(null)", 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        game.reset();
+        write_save(wrap(std::string(R"({"coins":7356,"DistanceRecord":100,"runSoFar":)") + c.run + "}"));
+        boot();
+        frames(2);
+        EXPECT_EQ(Global::count(G().coins), std::min(3 + c.coins, 1000000000000LL));
+        EXPECT_EQ(G().DistanceRecord, c.record);
+        EXPECT_EQ(read_save().find("runSoFar"), std::string::npos);
+        EXPECT_TRUE(others(dir).empty()) << "not kept aside: the file is the game's own";
+    }
+}
+
+}  // namespace

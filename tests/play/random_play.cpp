@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "platform/scene/controls.h"
@@ -24,6 +26,24 @@ constexpr int kMovesToARun = 12;
 // Far above what one scene holds (about a thousand nodes in a busy run).
 constexpr long kMaxNodes = 6000;
 constexpr size_t kMaxAreas = 2000;
+
+// A save text without the run so far that it holds while a run is unbanked
+// (that part moves on with the run), and that run, if any.
+struct SplitSave {
+    nlohmann::ordered_json kept;
+    std::optional<nlohmann::ordered_json> run;
+};
+SplitSave split_run(const std::string& text) {
+    SplitSave out;
+    out.kept = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (!out.kept.is_object() || !out.kept.contains(game::Global::kSaveKey)) return out;
+    auto& inner = out.kept[game::Global::kSaveKey];
+    if (inner.is_object() && inner.contains("runSoFar")) {
+        out.run = inner["runSoFar"];
+        inner.erase("runSoFar");
+    }
+    return out;
+}
 
 // Back keys (Escape, "AC Back") are actions of their own: on the menu they leave the app.
 const char* const kKeys[] = {"Left", "Right", "Up", "Space", "End", "Down", "Return", "A"};
@@ -166,7 +186,16 @@ void RandomPlayer::restart_app() {
     ++stats_.app_restarts;
     if (!boot()) return;
     const std::string after = game_->G().save();
-    if (after != before) found("the state after starting the app again differs from the one it left with:\n  left  " +
+    // A run the app was ended in is banked at the start, as if left then.
+    SplitSave expect = split_run(before);
+    if (expect.run && expect.kept.is_object()) {
+        auto& inner = expect.kept[game::Global::kSaveKey];
+        inner["coins"] = inner["coins"].get<double>() + (*expect.run)["coins"].get<double>();
+        inner["DistanceRecord"] =
+            std::max(inner["DistanceRecord"].get<double>(), (*expect.run)["score"].get<double>());
+    }
+    const SplitSave found_now = split_run(after);
+    if (found_now.run || found_now.kept != expect.kept) found("the state after starting the app again differs from the one it left with:\n  left  " +
                                before + "  found " + after);
 }
 
@@ -463,7 +492,7 @@ void RandomPlayer::observe() {
         game::Global back;
         if (!text || back.load_text(*text) != game::Global::LoadResult::Loaded)
             found("the save file does not read back after a save");
-        else if (back.save() != g.save())
+        else if (split_run(back.save()).kept != split_run(g.save()).kept)
             found("the save file differs from the state in memory after a save:\n  file   " + back.save() +
                   "  memory " + g.save());
     }
