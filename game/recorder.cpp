@@ -16,25 +16,6 @@ Recorder::~Recorder() {
 }
 
 bool Recorder::open(const std::string& file, const std::string& save_file, std::string& error) {
-    std::error_code ec;
-    const bool has_save = fs::exists(save_file, ec);
-    if (has_save) {
-        std::ifstream in(save_file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in && !in.eof()) {
-            error = "cannot read the save " + save_file;
-            return false;
-        }
-        start_save_ = fs::path(file).filename().string() + ".start.json";
-        std::ofstream copy(fs::path(file).parent_path() / start_save_, std::ios::binary | std::ios::trunc);
-        copy << text.str();
-        copy.close();
-        if (!copy) {
-            error = "cannot write " + (fs::path(file).parent_path() / start_save_).string();
-            return false;
-        }
-    }
     file_ = std::fopen(file.c_str(), "w");
     if (!file_) {
         error = "cannot write the recording " + file;
@@ -43,6 +24,24 @@ bool Recorder::open(const std::string& file, const std::string& save_file, std::
     // A buffer no line outgrows: each line leaves in one write, so a kill
     // never cuts one in two.
     std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
+    std::error_code ec;
+    if (!fs::exists(save_file, ec)) return true;  // a new game: "start-save none"
+    std::ifstream in(save_file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        error = "cannot read the save " + save_file;
+        return false;
+    }
+    start_save_ = fs::path(file).filename().string() + ".start.json";
+    const fs::path copy_path = fs::path(file).parent_path() / start_save_;
+    std::ofstream copy(copy_path, std::ios::binary | std::ios::trunc);
+    copy << text.str();
+    copy.close();
+    if (!copy) {
+        error = "cannot write " + copy_path.string();
+        return false;
+    }
     return true;
 }
 

@@ -94,6 +94,10 @@ bool ScriptStartFolder::apply(const ScriptStart& start, const std::string& scrip
     }
     plat::Storage::ensure_dir(cli.user_data);
     plat::Storage storage(cli.user_data);
+    if (storage.in_use_elsewhere()) {
+        error = "start-save: the user-data folder " + cli.user_data + " is in use by another catrun";
+        return false;
+    }
     if (storage.exists(Global::kSaveFile)) {
         error = "start-save: " + cli.user_data + " already holds a save; a replay starts in a folder of its own, "
                 "so that no player's save is replaced";

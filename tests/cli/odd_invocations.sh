@@ -46,6 +46,18 @@ printf 'set G.coins %s\n' "$deep" >"$dir/deep_set.cat"
 printf 'expect G.coins %s\n' "$deep" >"$dir/deep_expect.cat"
 expect 2 "nests deeper" --headless --user-data "$dir/u" --script "$dir/deep_set.cat"
 expect 2 "nests deeper" --headless --user-data "$dir/u" --script "$dir/deep_expect.cat"
+# --record plays in a window; a recording's start save stands beside it.
+expect 2 "--record plays in a window" --headless --record "$dir/r.cat"
+expect 2 "--record plays in a window" --record "$dir/r.cat" --script "$dir/ok.cat"
+expect 2 "--record needs a value" --record
+expect 1 "cannot write the recording" --record "$dir/no/such/folder/r.cat"
+printf 'start-save ../ok.cat\nframes 1\n' >"$dir/escape.cat"
+expect 2 "is not a plain file name" --headless --script "$dir/escape.cat"
+printf 'frames 1\nseed 3\n' >"$dir/late_seed.cat"
+expect 2 "late_seed.cat:2: seed 3: the start comes before" --headless --user-data "$dir/u" --script "$dir/late_seed.cat"
+printf 'start-save none\nframes 1\n' >"$dir/fresh.cat"
+expect 0 "" --headless --user-data "$dir/fresh" --script "$dir/fresh.cat"
+expect 2 "already holds a save" --headless --user-data "$dir/fresh" --script "$dir/fresh.cat"
 # And the sound forms still run.
 expect 0 "" --headless --user-data "$dir/u" --script "$dir/ok.cat"
 [ -f "$dir/u/cat_released.json" ] || { echo "the good run saved nothing" >&2; failures=$((failures + 1)); }
