@@ -3,7 +3,7 @@
 // ("G.coins", "HUD/score/Label.text", "/root/S.music", "tree"), how they read
 // and write the live tree as JSON, and how an expected JSON value matches.
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -46,6 +47,15 @@ std::string milliseconds_text(double ms) {
     std::snprintf(buf, sizeof buf, "%.*f", decimals, ms);
     return buf;
 }
+// One line of output; the compiler checks each format against its values.
+[[gnu::format(printf, 2, 3)]] void line(std::ostream& out, const char* fmt, ...) {
+    char buf[256];
+    va_list v;
+    va_start(v, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, v);
+    va_end(v);
+    out << buf << '\n';
+}
 }  // namespace
 
 RunStats collect_stats(const plat::SceneTree& tree, const WallClock& clock, const plat::RenderStats* render,
@@ -61,29 +71,24 @@ RunStats collect_stats(const plat::SceneTree& tree, const WallClock& clock, cons
 }
 
 void print_stats(std::ostream& out, const RunStats& s) {
-    char buf[256];
-    auto line = [&](const char* fmt, auto... v) {
-        std::snprintf(buf, sizeof buf, fmt, v...);
-        out << buf << '\n';
-    };
-    line("stats: frames %ld", s.frames);
-    line("stats: physics steps %ld", s.physics_steps);
-    line("stats: wall time %.3f s", s.wall_seconds);
-    line("stats: simulated time %.3f s", s.sim_seconds);
-    line("stats: sim-seconds per wall second %.2f", s.wall_seconds > 0 ? s.sim_seconds / s.wall_seconds : 0.0);
+    line(out, "stats: frames %ld", s.frames);
+    line(out, "stats: physics steps %ld", s.physics_steps);
+    line(out, "stats: wall time %.3f s", s.wall_seconds);
+    line(out, "stats: simulated time %.3f s", s.sim_seconds);
+    line(out, "stats: sim-seconds per wall second %.2f", s.wall_seconds > 0 ? s.sim_seconds / s.wall_seconds : 0.0);
     if (!s.render) {
-        line("stats: nothing rendered");
+        line(out, "stats: nothing rendered");
         return;
     }
     const plat::RenderStats& r = *s.render;
     const double n = static_cast<double>(r.frames);
-    line("stats: rendered frames %ld", r.frames);
-    line("stats: draw calls last %d avg %.1f max %d", r.draw_calls, r.total_draw_calls / n, r.max_draw_calls);
-    line("stats: triangles last %d avg %.1f max %d", r.triangles, r.total_triangles / n, r.max_triangles);
+    line(out, "stats: rendered frames %ld", r.frames);
+    line(out, "stats: draw calls last %d avg %.1f max %d", r.draw_calls, r.total_draw_calls / n, r.max_draw_calls);
+    line(out, "stats: triangles last %d avg %.1f max %d", r.triangles, r.total_triangles / n, r.max_triangles);
     if (!s.frame_times) return;
     const FrameTimeSummary t = summarize(s.frame_times->milliseconds());
     if (t.frames == 0) return;
-    line("stats: frame time p50 %s ms, p95 %s ms, p99 %s ms, max %s ms, over 16.7 ms %zu, over 33.3 ms %zu",
+    line(out, "stats: frame time p50 %s ms, p95 %s ms, p99 %s ms, max %s ms, over 16.7 ms %zu, over 33.3 ms %zu",
          milliseconds_text(t.p50).c_str(), milliseconds_text(t.p95).c_str(), milliseconds_text(t.p99).c_str(),
          milliseconds_text(t.max).c_str(), t.over_16, t.over_33);
 }

@@ -67,7 +67,6 @@ bool parse_track(const json& j, ClipTrack& tr, bool& usable) {
     else if (type == "call") tr.kind = ClipTrack::Kind::Call;
     else return false;
 
-    tr.target = ".";
     if (auto it = j.find("target"); it != j.end()) {
         if (!it->is_string()) return false;
         tr.target = it->get<std::string>();

@@ -26,7 +26,7 @@ struct ClipTrack {
     enum class Kind { Property, Call } kind = Kind::Property;
     // Target: a node path relative to the player's parent ("." for the parent
     // itself), or a shared resource: "@material:NAME" or "@environment:NAME".
-    std::string target;
+    std::string target = ".";
     std::string property;  // property tracks
     bool step = false;     // step interpolation instead of linear
     std::vector<ClipKey> keys;  // sorted by time
@@ -70,6 +70,7 @@ public:
     void advance(double real_dt) override;
     void on_enter_tree() override;
     bool call_builtin(std::string_view method, const Args& args, Value* result) override;
+    bool has_builtin(std::string_view method) const override;
     bool get_own(std::string_view prop, Value& out) const override;
     bool set_own(std::string_view prop, const Value& v) override;
 

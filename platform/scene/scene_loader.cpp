@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <typeinfo>
 
@@ -175,7 +176,8 @@ const TemplateLibrary::Prepared* TemplateLibrary::prepared(const std::string& na
         const Node* n = stack.back();
         stack.pop_back();
         auto alone = n->copy_alone();
-        if (!alone || typeid(*alone) != typeid(*n)) p.copyable = false;
+        const Node* made = alone.get();
+        if (!made || typeid(*made) != typeid(*n)) p.copyable = false;
         auto it = sets.find(n);
         p.script_fields.push_back(it != sets.end() ? std::move(it->second) : Prepared::FieldSets{});
         for (auto c = n->children().rbegin(); c != n->children().rend(); ++c) stack.push_back(c->get());

@@ -70,7 +70,9 @@ TEST_F(PlayerLanguage, TheMenuTheQualityButtonsAndTheAdPanelsSpeakRussian) {
             if (it.kind != plat::UiItem::Kind::Text) continue;
             ++texts;
             const std::string& t = it.runs.at(0).text;
-            if (t != "X") EXPECT_FALSE(has_latin(t)) << t;
+            if (t != "X") {
+                EXPECT_FALSE(has_latin(t)) << t;
+            }
         }
         EXPECT_GE(texts, 2);
         if (rewarded) ads->skip_rewarded();

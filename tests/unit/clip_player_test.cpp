@@ -541,7 +541,9 @@ TEST(ClipData, MalformedPartsAreLeftOut) {
         EXPECT_EQ(c.name, "bad");
         EXPECT_EQ(c.length, k.length);
         ASSERT_EQ(c.tracks.size(), k.tracks);
-        if (k.tracks) EXPECT_EQ(c.tracks[0].keys.size(), k.keys);
+        if (k.tracks) {
+            EXPECT_EQ(c.tracks[0].keys.size(), k.keys);
+        }
     }
 }
 
