@@ -24,7 +24,6 @@ HUD::HUD() {
     op("_on_left_button_down", [this] { controls.left_down(); });
     op("_on_right_button_down", [this] { controls.right_down(); });
     op("release_button_tween", [this] { controls.release_button_tween(); });
-    op("Jump_pressed", [this] { controls.Jump_pressed(); });
     op("set_control", [this] { controls.set_control(); });
     op("hud_first", [this] { controls.hud_first(); });
     op("hud_nofirst", [this] { controls.hud_nofirst(); });
@@ -41,7 +40,6 @@ HUD::HUD() {
     op("boost_check", [this] { abilities.boost_check(); });
     op("hide_check", [this] { abilities.hide_check(); });
     op("Btween_completed", [this] { abilities.Btween_completed(); });
-    op("armor_pressed", [this] { abilities.armor_pressed(); });
     op("show_counts", [this] { abilities.show_counts(); });
     op("_on_Armor_pressed", [this] { abilities._on_Armor_pressed(); });
     op("armor_cdtimer", [this] { abilities.armor_cdtimer(); });

@@ -16,8 +16,6 @@ Menu::Menu() {
     op("_play_pressed", [this] { _play_pressed(); });
     op("_on_shop_pressed", [this] { _on_shop_pressed(); });
     op("_on_Menu_pressed", [this] { _on_Menu_pressed(); });
-    op("set_textG", [this] { set_textG(); });
-    op("control_set_png", [this] { control_set_png(); });
     op("control_pressed", [this] { control_pressed(); });
     op("sound_pressed", [this] { sound_pressed(); });
     op("Sactiveshow", [this](const plat::Args& a) {
@@ -33,8 +31,6 @@ Menu::Menu() {
     op("_on_low_pressed", preset("low_quality"));
     op("_on_medium_pressed", preset("medium_quality"));
     op("_on_high_pressed", preset("high_quality"));
-    op("_on_sound_Yes_pressed", [this] { get_node("/root/S")->call("audiofull"); });
-    op("_on_sound_No_pressed", [this] { get_node("/root/S")->call("audiooff"); });
 }
 
 Global& Menu::G() const { return Global::of(node); }

@@ -25,13 +25,6 @@ Opisanie::Opisanie() {
         toshowCR(a.empty() ? std::string() : plat::as_string(a[0]), a.size() > 1 && plat::as_bool(a[1]));
         return Value{};
     });
-    op("sprice", [this] { sprice(); });
-    op("stext", [this] { stext(); });
-    op("setH", [this](const plat::Args& a) {
-        auto num = [&](size_t i) { return i < a.size() ? plat::as_number(a[i]) : 0.0; };
-        setH(num(0), num(1), num(2), num(3), a.size() > 4 && plat::as_bool(a[4]));
-        return Value{};
-    });
     op("BuyAccess", [this] { BuyAccess(); });
 }
 

@@ -12,7 +12,6 @@ PlusItem::PlusItem() {
     field("lot", lot);
     field("numb", numb);
     field("step", step);
-    op("start", [this] { start(); });
     op("_on_Tween_tween_all_completed", [this] { on_all_completed(); });
 }
 

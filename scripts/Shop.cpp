@@ -10,24 +10,10 @@ namespace game {
 
 using plat::Value;
 
-static std::function<Value(const plat::Args&)> with_kind(std::function<void(const std::string&)> f) {
-    return [f = std::move(f)](const plat::Args& a) {
-        f(a.empty() ? std::string() : plat::as_string(a[0]));
-        return Value{};
-    };
-}
-
 Shop::Shop() {
     field("chipsetmax", chipsetmax);
     field("animplay", animplay);
     op("reloadmat", [this] { reloadmat(); });
-    op("Chipreload", [this] { Chipreload(); });
-    op("refreshchipset", [this] { refreshchipset(); });
-    op("setprotes", with_kind([this](const std::string& t) { setprotes(t); }));
-    op("delprotes", with_kind([this](const std::string& t) { delprotes(t); }));
-    op("addchip", [this] { addchip(); });
-    op("view", with_kind([this](const std::string& c) { view(c); }));
-    op("animstart", [this] { animstart(); });
     op("_on_UPbutton_pressed", [this] { _on_UPbutton_pressed(); });
     op("_on_CRbutton_pressed", [this] { _on_CRbutton_pressed(); });
     op("_on_gift_pressed", [this] { _on_gift_pressed(); });

@@ -18,7 +18,6 @@ static bool starts_with(const std::string& s, const char* p) { return s.rfind(p,
 
 Bad::Bad() {
     field("type", type);
-    op("healthdown", [this] { healthdown(); });
 }
 
 void Bad::ready() {

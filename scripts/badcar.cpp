@@ -17,7 +17,6 @@ BadCar::BadCar() {
         return Value{};
     });
     op("_on_area_exited", [](const Args&) { return Value{}; });
-    op("healthdown", [this] { healthdown(); });
 }
 
 void BadCar::on_entered(plat::Node* other) {

@@ -89,9 +89,6 @@ BoxMarket::BoxMarket() {
         select_lot(a.empty() ? "" : plat::as_string(a[0]));
         return Value{};
     });
-    op("setcost", [this] { setcost(); });
-    op("Sbuy", [this] { Sbuy(); });
-    op("showlotwindow", [this] { showlotwindow(); });
     op("workshop_opened", [this] { workshop_opened(); });
     op("_on_buy_input_event", [this](const Args& a) {
         // A finger lifted over the buy object buys.

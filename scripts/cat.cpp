@@ -33,7 +33,6 @@ Cat::Cat() {
     op("tweenleft", [this] { tweenleft(); });
     op("tweenright", [this] { tweenright(); });
     op("start_jump", [this] { start_jump(); });
-    op("jumpT", [this] { jumpT(); });
     op("dodge", [this] { dodge(); });
     op("startplay", [this] { startplay(); });
     op("first_anim", [this](const Args& a) {

@@ -51,7 +51,6 @@ Main::Main() {
     op("high_quality", [this] { high_quality(); });
     op("medium_quality", [this] { medium_quality(); });
     op("low_quality", [this] { low_quality(); });
-    op("Sonar_custom", [this] { Sonar_custom(); });
     op("ads_reload", [this](const Args& a) {
         ads_reload(a.empty() ? 0 : int(plat::as_number(a[0])));
         return Value{};
@@ -68,8 +67,6 @@ Main::Main() {
         hide_ban(a.empty() ? 0 : int(plat::as_number(a[0])));
         return Value{};
     });
-    op("err_do", [this] { err_do(); });
-    op("load_err", [this] { load_err(); });
     op("lastHP", [this] { lastHP(); });
     op("clear_at_cat", [this] { clear_at_cat(); });
     op("chance_down", [this] { chance_down(); });
@@ -82,8 +79,6 @@ Main::Main() {
     op("super_anim", [this] { world.super_anim(); });
     op("hidelast", [this] { world.hidelast(); });
     op("_super_pressed", [this] { world._super_pressed(); });
-    op("_on_super_active", [this] { world._on_super_active(); });
-    op("_on_super_deactive", [this] { world._on_super_deactive(); });
     op("_on_reload_timer_timeout", [this] {
         if (!ready_inter) ads_reload(1);
     });
@@ -356,24 +351,25 @@ void Main::_on_xr_active_timeout() {
 
 void Main::high_quality() {
     G().quality = "high";
-    set_quality("burley", false, false, 0.85, false, true, false);
+    set_quality("burley", false, 0.85, true, false);
     G().save_main();
 }
 
 void Main::medium_quality() {
     G().quality = "medium";
-    set_quality("burley", false, false, 1, false, true, true);
+    set_quality("burley", false, 1, true, true);
     G().save_main();
 }
 
 void Main::low_quality() {
     G().quality = "low";
-    set_quality("lambert", true, false, 0, false, false, true);
+    set_quality("lambert", true, 0, false, true);
     G().save_main();
 }
 
-void Main::set_quality(const std::string& diffuse, bool vertex, bool specular, double roughness, bool normal,
-                       bool glow, bool low) {
+void Main::set_quality(const std::string& diffuse, bool vertex, double roughness, bool glow, bool low) {
+    // No preset has specular highlights or normal maps: every one turns them off.
+    const bool specular = false, normal = false;
     auto& res = tree().resources();
     auto barrel = res.material("bochka");
     barrel->set("diffuse", diffuse);

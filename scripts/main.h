@@ -52,8 +52,7 @@ public:
     void high_quality();
     void medium_quality();
     void low_quality();
-    void set_quality(const std::string& diffuse, bool vertex, bool specular, double roughness, bool normal,
-                     bool glow, bool low);
+    void set_quality(const std::string& diffuse, bool vertex, double roughness, bool glow, bool low);
     void Sonar_custom();
 
     // Ad bridge.

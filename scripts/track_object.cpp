@@ -19,10 +19,6 @@ TrackObject::TrackObject() {
         if (!a.empty()) on_exited(plat::as_node(a[0]));
         return Value{};
     });
-    op("xr_tween", [this](const Args& a) {
-        xr_tween(a.empty() ? "" : plat::as_string(a[0]));
-        return Value{};
-    });
 }
 
 std::vector<plat::Material*> TrackObject::glow_targets() { return mesh_children_materials(node); }

@@ -1,5 +1,7 @@
 #include "platform/scene/clip_player.h"
 
+#include "platform/scene/builtin_ops.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -216,24 +218,26 @@ void ClipPlayer::advance(double real_dt) {
     }
 }
 
+namespace {
+const BuiltinOps<ClipPlayer> kClipOps{
+    {"play", [](ClipPlayer& p, const Args& a, Value*) {
+         if (!a.empty()) p.play(as_string(a[0]), a.size() > 1 && as_bool(a[1]));
+     }},
+    {"play_backwards", [](ClipPlayer& p, const Args& a, Value*) {
+         if (!a.empty()) p.play_backwards(as_string(a[0]));
+     }},
+    {"stop", [](ClipPlayer& p, const Args&, Value*) { p.stop(); }},
+    {"seek", [](ClipPlayer& p, const Args& a, Value*) {
+         if (!a.empty()) p.seek(as_number(a[0]));
+     }},
+};
+}  // namespace
+
 bool ClipPlayer::call_builtin(std::string_view method, const Args& args, Value* result) {
-    if (method == "play") {
-        if (!args.empty()) play(as_string(args[0]), args.size() > 1 && as_bool(args[1]));
-        return true;
-    }
-    if (method == "play_backwards") {
-        if (!args.empty()) play_backwards(as_string(args[0]));
-        return true;
-    }
-    if (method == "stop") {
-        stop();
-        return true;
-    }
-    if (method == "seek") {
-        if (!args.empty()) seek(as_number(args[0]));
-        return true;
-    }
-    return Node::call_builtin(method, args, result);
+    return kClipOps.call(*this, method, args, result) || Node::call_builtin(method, args, result);
+}
+bool ClipPlayer::has_builtin(std::string_view method) const {
+    return kClipOps.has(method) || Node::has_builtin(method);
 }
 
 bool ClipPlayer::get_own(std::string_view prop, Value& out) const {

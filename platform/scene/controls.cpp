@@ -1,5 +1,7 @@
 #include "platform/scene/controls.h"
 
+#include "platform/scene/builtin_ops.h"
+
 #include "platform/render/font.h"
 #include "platform/render/resources.h"
 #include "platform/scene/scene_tree.h"
@@ -530,10 +532,18 @@ void PopupMenu::touch_down(int, glm::vec2 pos) {
     if (!global_rect().contains(pos)) hide_popup();
 }
 
+namespace {
+const BuiltinOps<PopupMenu> kPopupOps{
+    {"popup", [](PopupMenu& m, const Args&, Value*) { m.popup(); }},
+    {"hide", [](PopupMenu& m, const Args&, Value*) { m.hide_popup(); }},
+};
+}  // namespace
+
 bool PopupMenu::call_builtin(std::string_view method, const Args& args, Value* result) {
-    if (method == "popup") { popup(); return true; }
-    if (method == "hide") { hide_popup(); return true; }
-    return Panel::call_builtin(method, args, result);
+    return kPopupOps.call(*this, method, args, result) || Panel::call_builtin(method, args, result);
+}
+bool PopupMenu::has_builtin(std::string_view method) const {
+    return kPopupOps.has(method) || Panel::has_builtin(method);
 }
 
 bool PopupMenu::get_own(std::string_view prop, Value& out) const {

@@ -199,6 +199,7 @@ public:
     void draw(std::vector<UiItem>& out, const Rect& r, const Color& tint) const override;
     void touch_down(int finger, glm::vec2 pos) override;
     bool call_builtin(std::string_view method, const Args& args, Value* result) override;
+    bool has_builtin(std::string_view method) const override;
     bool get_own(std::string_view prop, Value& out) const override;
     bool set_own(std::string_view prop, const Value& v) override;
 };

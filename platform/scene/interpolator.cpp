@@ -1,5 +1,7 @@
 #include "platform/scene/interpolator.h"
 
+#include "platform/scene/builtin_ops.h"
+
 #include <algorithm>
 
 #include "platform/scene/scene_tree.h"
@@ -143,24 +145,24 @@ void Interpolator::advance(double real_dt) {
     if (ended && items_.empty() && stops == stops_) emit("tween_all_completed");
 }
 
+namespace {
+const BuiltinOps<Interpolator> kInterpolatorOps{
+    {"start", [](Interpolator& t, const Args&, Value*) { t.start(); }},
+    {"stop_all", [](Interpolator& t, const Args&, Value*) { t.stop_all(); }},
+    {"remove_all", [](Interpolator& t, const Args& a, Value*) {
+         if (!a.empty()) t.remove_all(as_object(a[0]));
+     }},
+    {"remove", [](Interpolator& t, const Args& a, Value*) {
+         if (a.size() >= 2) t.remove(as_object(a[0]), as_string(a[1]));
+     }},
+};
+}  // namespace
+
 bool Interpolator::call_builtin(std::string_view method, const Args& args, Value* result) {
-    if (method == "start") {
-        start();
-        return true;
-    }
-    if (method == "stop_all") {
-        stop_all();
-        return true;
-    }
-    if (method == "remove_all") {
-        if (!args.empty()) remove_all(as_object(args[0]));
-        return true;
-    }
-    if (method == "remove") {
-        if (args.size() >= 2) remove(as_object(args[0]), as_string(args[1]));
-        return true;
-    }
-    return Node::call_builtin(method, args, result);
+    return kInterpolatorOps.call(*this, method, args, result) || Node::call_builtin(method, args, result);
+}
+bool Interpolator::has_builtin(std::string_view method) const {
+    return kInterpolatorOps.has(method) || Node::has_builtin(method);
 }
 
 bool Interpolator::get_own(std::string_view prop, Value& out) const {

@@ -1,7 +1,10 @@
 #include "platform/scene/node.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
+#include "platform/scene/builtin_ops.h"
 #include "platform/scene/scene_tree.h"
 #include "platform/scene/script.h"
 
@@ -218,22 +221,47 @@ void Node::emit(std::string_view signal, const Args& args) {
     }
 }
 
+namespace {
+
+void stop_at_unknown_call(const Node& node, std::string_view method) {
+#ifndef NDEBUG
+    std::fprintf(stderr, "no operation '%.*s' on %s\n", int(method.size()), method.data(), node.path().c_str());
+    std::abort();
+#endif
+}
+
+UnknownCallHandler unknown_call_handler = stop_at_unknown_call;
+
+const BuiltinOps<Node> kNodeOps{
+    {"queue_free", [](Node& n, const Args&, Value*) { n.queue_free(); }},
+    {"show", [](Node& n, const Args&, Value*) { n.visible = true; }},
+    {"hide", [](Node& n, const Args&, Value*) { n.visible = false; }},
+};
+
+}  // namespace
+
+UnknownCallHandler set_unknown_call_handler(UnknownCallHandler h) {
+    UnknownCallHandler old = unknown_call_handler;
+    unknown_call_handler = h ? h : stop_at_unknown_call;
+    return old;
+}
+
 bool Node::call(std::string_view method, const Args& args, Value* result) {
     if (script_ && script_->call(method, args, result)) return true;
-    return call_builtin(method, args, result);
+    if (call_builtin(method, args, result)) return true;
+    unknown_call_handler(*this, method);
+    return false;
+}
+
+bool Node::responds_to(std::string_view method) const {
+    return (script_ && script_->has_op(method)) || has_builtin(method);
 }
 
 bool Node::call_builtin(std::string_view method, const Args& args, Value* result) {
-    if (method == "queue_free") {
-        queue_free();
-        return true;
-    }
-    if (method == "show" || method == "hide") {
-        visible = method == "show";
-        return true;
-    }
-    return false;
+    return kNodeOps.call(*this, method, args, result);
 }
+
+bool Node::has_builtin(std::string_view method) const { return kNodeOps.has(method); }
 
 bool Node::get_own(std::string_view prop, Value& out) const {
     if (prop == "name") { out = name; return true; }

@@ -150,9 +150,13 @@ public:
     void emit(std::string_view signal, const Args& args = {});
 
     // Runs a named operation: the script's, else one the node kind offers.
-    // Returns false when nothing of that name exists.
+    // Returns false when nothing of that name exists, which is always a fault
+    // of the caller's: it is reported (see set_unknown_call_handler).
     bool call(std::string_view method, const Args& args = {}, Value* result = nullptr);
+    // Whether call(method) would find an operation, without running it.
+    bool responds_to(std::string_view method) const;
     virtual bool call_builtin(std::string_view method, const Args& args, Value* result);
+    virtual bool has_builtin(std::string_view method) const;
 
     // --- properties (node kind first, then script fields, then free fields) ---
     bool get(std::string_view prop, Value& out) const override;
@@ -194,5 +198,12 @@ private:
 
 // The object a value references, when it is a node.
 inline Node* as_node(const Value& v) { return dynamic_cast<Node*>(as_object(v)); }
+
+// What happens when call() finds no operation of that name. By default a
+// debug build stops with a message naming the node and the operation, and a
+// release build goes on (the call does nothing); tests install a handler that
+// fails the test. Returns the handler it replaces.
+using UnknownCallHandler = void (*)(const Node& node, std::string_view method);
+UnknownCallHandler set_unknown_call_handler(UnknownCallHandler h);
 
 }  // namespace plat

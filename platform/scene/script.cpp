@@ -14,6 +14,12 @@ bool Script::call(std::string_view name, const Args& args, Value* result) {
     return true;
 }
 
+std::vector<std::string> Script::op_names() const {
+    std::vector<std::string> names;
+    for (const auto& op : ops_) names.push_back(op.first);
+    return names;
+}
+
 void Script::field(const std::string& name, std::function<Value()> get, std::function<bool(const Value&)> set) {
     if (!fields_.count(name)) field_order_.push_back(name);
     fields_[name] = {std::move(get), std::move(set)};

@@ -45,6 +45,7 @@ public:
         ops_[name] = [fn = std::move(fn)](const Args&) { fn(); return Value{}; };
     }
     bool has_op(std::string_view name) const { return ops_.find(name) != ops_.end(); }
+    std::vector<std::string> op_names() const;
     bool call(std::string_view name, const Args& args, Value* result = nullptr);
 
     // --- fields readable and writable by name ---

@@ -1,5 +1,7 @@
 #include "platform/scene/sound_player.h"
 
+#include "platform/scene/builtin_ops.h"
+
 #include "platform/audio/mixer.h"
 #include "platform/scene/scene_tree.h"
 
@@ -39,16 +41,18 @@ void SoundPlayer::on_enter_tree() {
 
 void SoundPlayer::on_exit_tree() { stop(); }
 
+namespace {
+const BuiltinOps<SoundPlayer> kSoundOps{
+    {"play", [](SoundPlayer& s, const Args& a, Value*) { s.play(!a.empty() && as_bool(a[0])); }},
+    {"stop", [](SoundPlayer& s, const Args&, Value*) { s.stop(); }},
+};
+}  // namespace
+
 bool SoundPlayer::call_builtin(std::string_view method, const Args& args, Value* result) {
-    if (method == "play") {
-        play(!args.empty() && as_bool(args[0]));
-        return true;
-    }
-    if (method == "stop") {
-        stop();
-        return true;
-    }
-    return Node::call_builtin(method, args, result);
+    return kSoundOps.call(*this, method, args, result) || Node::call_builtin(method, args, result);
+}
+bool SoundPlayer::has_builtin(std::string_view method) const {
+    return kSoundOps.has(method) || Node::has_builtin(method);
 }
 
 bool SoundPlayer::get_own(std::string_view prop, Value& out) const {

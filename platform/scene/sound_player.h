@@ -23,6 +23,7 @@ public:
     void on_enter_tree() override;
     void on_exit_tree() override;
     bool call_builtin(std::string_view method, const Args& args, Value* result) override;
+    bool has_builtin(std::string_view method) const override;
     bool get_own(std::string_view prop, Value& out) const override;
     bool set_own(std::string_view prop, const Value& v) override;
 

@@ -1,5 +1,7 @@
 #include "platform/scene/timer.h"
 
+#include "platform/scene/builtin_ops.h"
+
 #include "platform/scene/scene_tree.h"
 
 namespace plat {
@@ -34,16 +36,18 @@ void Timer::advance(double real_dt) {
     emit("timeout");
 }
 
+namespace {
+const BuiltinOps<Timer> kTimerOps{
+    {"start", [](Timer& t, const Args& a, Value*) { t.start(a.empty() ? -1 : as_number(a[0], -1)); }},
+    {"stop", [](Timer& t, const Args&, Value*) { t.stop(); }},
+};
+}  // namespace
+
 bool Timer::call_builtin(std::string_view method, const Args& args, Value* result) {
-    if (method == "start") {
-        start(args.empty() ? -1 : as_number(args[0], -1));
-        return true;
-    }
-    if (method == "stop") {
-        stop();
-        return true;
-    }
-    return Node::call_builtin(method, args, result);
+    return kTimerOps.call(*this, method, args, result) || Node::call_builtin(method, args, result);
+}
+bool Timer::has_builtin(std::string_view method) const {
+    return kTimerOps.has(method) || Node::has_builtin(method);
 }
 
 bool Timer::get_own(std::string_view prop, Value& out) const {

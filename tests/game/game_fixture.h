@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "game/game.h"
 #include "platform/scene/controls.h"
@@ -18,14 +19,20 @@ class GameFixture : public ::testing::Test {
 protected:
     std::filesystem::path dir;
     std::unique_ptr<game::Game> game;
+    plat::UnknownCallHandler previous_handler = nullptr;
 
     void SetUp() override {
+        // A call by a name that nothing offers is always our fault: fail loudly.
+        previous_handler = plat::set_unknown_call_handler([](const plat::Node& n, std::string_view method) {
+            ADD_FAILURE() << "no operation '" << method << "' on " << n.path();
+        });
         std::random_device rd;
         dir = std::filesystem::temp_directory_path() / ("catrun-test-" + std::to_string(rd()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
         game.reset();
+        plat::set_unknown_call_handler(previous_handler);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -65,6 +72,15 @@ protected:
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
 
     game::Global& G() { return game->G(); }
+    // The script of the node at `path` as its own class, for what the game
+    // only reaches from code (a method, not an operation by name).
+    template <class T>
+    T& script_at(const std::string& path) {
+        plat::Node* n = path.empty() ? game->main() : node(path);
+        T* s = n ? dynamic_cast<T*>(n->script()) : nullptr;
+        if (!s) throw std::runtime_error("no such script at " + path);
+        return *s;
+    }
     plat::Node* node(const std::string& path) { return game->main()->get_node(path); }
     std::string text(const std::string& path) {
         plat::Value v;

@@ -23,6 +23,7 @@
 #include "kill_rounds.h"
 #include "platform/services/random.h"
 #include "platform/services/storage.h"
+#include "scripts/box_market.h"
 #include "scripts/global.h"
 
 namespace fs = std::filesystem;
@@ -67,7 +68,7 @@ void open_workshop(game::Game& g) {
         lot->set("lot", 3.0);
         market->call("select_lot", {std::string("metal")});
         g->random().queue({0});  // one unit of metal
-        market->call("Sbuy");
+        dynamic_cast<game::BoxMarket*>(market->script())->Sbuy();
     }
     _exit(0);
 }

@@ -28,11 +28,11 @@ protected:
         press("Menu/shop");
         seconds(1);
     }
-    // A purchase of `lot` with these draws, through the market's own operations.
+    // A purchase of `lot` with these draws, as the cart's press makes it.
     void buy(const std::string& lot, std::vector<int> draws) {
         market()->call("select_lot", {lot});
         game->random().queue(std::move(draws));
-        market()->call("Sbuy");
+        script_at<game::BoxMarket>("Shop/box_market").Sbuy();
     }
     bool window_open() { return node("Shop/loot")->visible; }
     std::string field(plat::Node* n, const char* name) {
@@ -85,7 +85,7 @@ TEST_F(Market, OpenWindowHoldsTheStandTheWorkshopButtonsAndTheSwipe) {
     market()->set("currenttype", std::string("metal"));
     market()->set("currentprice", 100.0);
     market()->set("currentlot", std::string("metal"));
-    market()->call("Sbuy");
+    script_at<game::BoxMarket>("Shop/box_market").Sbuy();
     EXPECT_EQ(G().coins, coins);
     EXPECT_EQ(G().lotsPending, (game::Loot{{"plastic", 1}}));
     drag(-80, 0);

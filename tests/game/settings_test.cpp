@@ -83,12 +83,12 @@ TEST_F(SettingsTest, EachPressOfTheSwitchSavesAndTheIconFollows) {
 TEST_F(SettingsTest, SoundOffButtonSilencesTheMusicButKeepsTheWarningAudible) {
     boot();
     frames(1);
-    game->main()->get_node("Menu")->call("_on_sound_No_pressed");
+    game->S()->call("audiooff");
     EXPECT_FALSE(G().Ssound);
     EXPECT_EQ(volume("/root/S/Music"), -80.f);
     EXPECT_EQ(volume("Sound"), 5.f);
     EXPECT_EQ(game->mixer().master_db(), 0.f);
-    game->main()->get_node("Menu")->call("_on_sound_Yes_pressed");
+    game->S()->call("audiofull");
     EXPECT_TRUE(G().Ssound);
     EXPECT_EQ(volume("/root/S/Music"), 0.f);
 }

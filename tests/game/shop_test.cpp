@@ -5,6 +5,7 @@
 
 #include "game_fixture.h"
 #include "platform/services/random.h"
+#include "scripts/Shop.h"
 
 using game::Global;
 using game::kCountOffset;
@@ -227,7 +228,9 @@ TEST_F(Workshop, EachCraftPaysItsPriceOnceAndTurnsIntoUse) {
         EXPECT_EQ(stock(), minus(before, c.price));
         EXPECT_EQ(text(std::string(kCr) + "/action"), "Use");
         EXPECT_TRUE(price_rows(kCr).empty());
-        if (c.part) EXPECT_TRUE(node(c.part)->visible) << c.part;
+        if (c.part) {
+            EXPECT_TRUE(node(c.part)->visible) << c.part;
+        }
         // Crafting does not equip; with no usable slot the use press changes nothing.
         const Amounts after = stock();
         press(std::string(kCr) + "/action");
@@ -412,7 +415,7 @@ TEST_F(Workshop, SlotPressesListTogglesAndTheChipRow) {
     G().ChipLVL = 1;
     G().CHID0bool = "";
     G().CHID1bool = "Chip";
-    node("Shop")->call("Chipreload");
+    script_at<game::Shop>("Shop").Chipreload();
     press("Shop/CHID0");
     EXPECT_TRUE(node("Shop/list/Upgrade")->visible);
     EXPECT_EQ(plat::as_string(field(kUp, "to")), "");
@@ -424,7 +427,7 @@ TEST_F(Workshop, SlotPressesListTogglesAndTheChipRow) {
     G().TweenspeedBuy = G().TweenspeedActive = true;
     G().CHID0bool = "Tween";
     G().chipset = 1;
-    node("Shop")->call("Chipreload");
+    script_at<game::Shop>("Shop").Chipreload();
     press("Shop/CHID0");
     EXPECT_TRUE(node("Shop/list/Upgrade")->visible);
     EXPECT_EQ(plat::as_string(field(kUp, "to")), "Tween");
@@ -580,7 +583,7 @@ TEST_F(Workshop, EquipUsesOnlyUsableSlotsAndUnequipAlwaysUnequips) {
     G().CHID0bool = "Chip";
     G().CHID1bool = G().CHID2bool = G().CHID3bool = "";
     G().chipset = 0;
-    node("Shop")->call("Chipreload");
+    script_at<game::Shop>("Shop").Chipreload();
     action("TweenP");
     EXPECT_EQ(slots(), (std::vector<std::string>{"Chip", "", "", ""})) << "slot 1 is not usable";
     EXPECT_FALSE(G().TweenspeedActive);

@@ -5,6 +5,7 @@
 #include "platform/render/resources.h"
 #include "platform/scene/node3d.h"
 #include "platform/scene/timer.h"
+#include "scripts/main.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(Sight, TheSonarTakesItsShiftAndIntervalFromTheEchoLevel) {
     ASSERT_NE(sonar, nullptr);
     for (const Case& c : cases) {
         echo(c.level);
-        game->main()->call("Sonar_custom");
+        script_at<game::Main>("").Sonar_custom();
         EXPECT_FLOAT_EQ(sonar->material(0)->params["shift_dist"], c.shift) << c.level;
         EXPECT_FLOAT_EQ(sonar->material(0)->params["interval"], c.interval) << c.level;
     }
@@ -112,7 +113,7 @@ TEST_F(Sight, ViewDistancesAtTheStartInThePastWorldAndAfterAReturn) {
         EXPECT_FLOAT_EQ(env().fog_end, r.end);
         EXPECT_FLOAT_EQ(far_dist(), r.start_far);
         EXPECT_FLOAT_EQ(trigger_z(), r.trigger);
-        game->main()->call("_on_super_active");
+        script_at<game::Main>("").world._on_super_active();
         EXPECT_FLOAT_EQ(env().fog_begin, 25);
         EXPECT_FLOAT_EQ(env().fog_end, 35);
         EXPECT_FLOAT_EQ(far_dist(), 40);
@@ -121,7 +122,7 @@ TEST_F(Sight, ViewDistancesAtTheStartInThePastWorldAndAfterAReturn) {
         // A trigger moved meanwhile goes back to the sonar's rule on the return.
         node("trigger_xray")->as_3d()->position.z = 99;
         env().ambient_energy = 1;
-        game->main()->call("_on_super_deactive");
+        script_at<game::Main>("").world._on_super_deactive();
         EXPECT_FLOAT_EQ(env().fog_begin, r.begin);
         EXPECT_FLOAT_EQ(env().fog_end, r.end);
         EXPECT_FLOAT_EQ(far_dist(), r.return_far);
