@@ -6,6 +6,7 @@
 #include "game_fixture.h"
 #include "platform/services/random.h"
 #include "scripts/Shop.h"
+#include "scripts/box_market.h"
 
 using game::Global;
 using game::kCountOffset;
@@ -463,7 +464,7 @@ TEST_F(Workshop, AnOpenPanelsPricesFollowTheStockWhereverItChanges) {
          [&] {
              node("Shop/box_market")->call("select_lot", {std::string("metal")});
              game->random().queue({0});
-             node("Shop/box_market")->call("Sbuy");
+             script_at<game::BoxMarket>("Shop/box_market").Sbuy();
              frames(1);
          },
          {15, 15, 0, 0, 150}},
