@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/services/random.h"
+#include "scripts/box_market.h"
 #include "tests/game/game_fixture.h"
 
 namespace fs = std::filesystem;
@@ -299,7 +300,7 @@ TEST_F(SaveFaults, ASecondGameOnTheFolderNeverSavesOverTheFirst) {
     seconds(1);
     node("Shop/box_market")->call("select_lot", {std::string("metal")});
     game->random().queue({0});
-    node("Shop/box_market")->call("Sbuy");
+    script_at<game::BoxMarket>("Shop/box_market").Sbuy();
     frames(1);
     ASSERT_EQ(Global::count(G().coins), 400);
     second->G().coins_timeless = kCountOffset + 5;
