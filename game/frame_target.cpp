@@ -80,7 +80,12 @@ std::unique_ptr<Game> boot_game(FrameTarget& target, GameOptions opts, std::ostr
         err << "catrun: the game did not start: " << error << '\n';
         return nullptr;
     }
-    if (target.app()) target.app()->gl_renderer().warm_up(game->tree().resources().material_textures());
+    if (target.app()) {
+        plat::GlRenderer& gl = target.app()->gl_renderer();
+        gl.warm_up(game->tree().resources().material_textures());
+        // The sparks first show mid-run (the first coin): their program is built now.
+        gl.prepare(*game->tree().resources().material("sparks"));
+    }
     return game;
 }
 

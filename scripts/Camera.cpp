@@ -1,9 +1,12 @@
 #include "scripts/Camera.h"
 
+#include <algorithm>
+
 #include "platform/scene/interpolator.h"
 #include "platform/scene/node3d.h"
 #include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
+#include "scripts/rush.h"
 
 namespace game {
 
@@ -42,8 +45,16 @@ void CameraRig::glide_to(const plat::Node3D* m, double seconds) {
     tw->start();
 }
 
+void CameraRig::process(double real_dt) {
+    const Global& g = Global::of(node);
+    const float target = base_fov_ + (g.in_game ? kWidening * std::min(rush_of(g), 1.2f) : 0.f);
+    cam()->fov += (target - cam()->fov) * std::min(1.f, float(real_dt) * 2);
+}
+
 void CameraRig::ready() {
     Global& g = Global::of(node);
+    base_fov_ = cam()->fov;
+    node->frame_processing = true;
     endcam = true;
     if (g.restart) {
         take(mark("play"));

@@ -15,6 +15,8 @@ class CameraRig : public plat::Script {
 public:
     CameraRig();
     void ready() override;
+    // The field of view widens a little with the speed of the run.
+    void process(double real_dt) override;
 
     void play();
     void shop();
@@ -22,8 +24,10 @@ public:
     void intercam(double lane);
 
     bool endcam = true;
+    static constexpr float kWidening = 10;  // degrees more at the top speed
 
 private:
+    float base_fov_ = 0;
     plat::Node3D* mark(const char* name) const;
     plat::Interpolator* tween() const;
     plat::Camera* cam() const;

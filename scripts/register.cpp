@@ -24,6 +24,7 @@
 #include "scripts/box_market.h"
 #include "scripts/coin.h"
 #include "scripts/fx.h"
+#include "scripts/rush.h"
 #include "scripts/heal.h"
 #include "scripts/loot_window.h"
 #include "scripts/main.h"
@@ -70,6 +71,7 @@ void register_scripts() {
     add<ShopBox>("ShopBox");
     add<LootWindow>("loot_window");
     add<Fx>("fx");
+    add<Rush>("rush");
 }
 
 }  // namespace game

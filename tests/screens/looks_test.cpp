@@ -2,7 +2,8 @@
 // GL paths and compared, in blocks of 20 x 20 pixels, with pictures of the
 // same moments kept in tests/screens/looks/ (made by the renderer before its
 // faster passes; the run's pictures again once coins got their raised
-// face). The same objects in the same colours, within a small tolerance; a
+// face; the boosted echo run's once the speed's streaks and wider view
+// came). The same objects in the same colours, within a small tolerance; a
 // failing picture is kept beside the test.
 //
 // After a deliberate change of the looks, render the moments again and keep

@@ -140,6 +140,47 @@ TEST_P(Screens, RunShowsTheTunnelAheadWithTheScoreAndTheLaneButtons) {
     keep_if_failed();
 }
 
+// A still frame at the top speed looks faster than one at the start: the
+// streaks along the walls and the vault add far more light at 800 than at
+// 250. Each frame is drawn twice, with and without them, so only they count.
+TEST_P(Screens, AFrameAtTopSpeedShowsFarMoreStreaksThanAtTheStart) {
+    seconds(1);
+    game->G().first_play = false;
+    press("Menu/play");
+    seconds(3);
+    game->G().collidecat = false;
+    plat::Node* streaks = game->main()->get_node("rush/Streaks");
+    ASSERT_NE(streaks, nullptr);
+    // The light the streaks add beside the track (the HUD's corners left out).
+    auto streak_light = [&](double speed) {
+        for (int i = 0; i < 150; ++i) {
+            game->G().speed = speed;
+            game->frame(1.0 / 60);
+        }
+        const Shot with = shoot("streaks_" + std::to_string(int(speed)));
+        const bool shown = streaks->visible;
+        streaks->visible = false;
+        const Shot without = take_shot(*target, *game, *overlay);
+        streaks->visible = shown;
+        double added = 0;
+        for (int x0 : {0, 880}) {
+            std::vector<int> lit;
+            with.each(x0, 90, x0 + 400, 470, [&](const unsigned char* p) { lit.push_back(p[0] + p[1] + p[2]); });
+            std::size_t i = 0;
+            without.each(x0, 90, x0 + 400, 470, [&](const unsigned char* p) {
+                added += std::max(0, lit[i++] - (p[0] + p[1] + p[2]));
+            });
+        }
+        return added / (2 * 400 * 380 * 3 * 255.0);
+    };
+    const double slow = streak_light(250), fast = streak_light(800);
+    RecordProperty("streak_light_250", std::to_string(slow));
+    RecordProperty("streak_light_800", std::to_string(fast));
+    EXPECT_GT(fast, 0.002) << "streaks show at the top speed";
+    EXPECT_GT(fast, 4 * slow) << "250: " << slow << ", 800: " << fast;
+    keep_if_failed();
+}
+
 // Ends the run as a hit would: the tree pauses and the death sequence plays.
 static void die_now(game::Game& g) {
     g.tree().set_pause(true);

@@ -40,6 +40,9 @@ main = {"name":"main","type":"Node3D","script":"main","children":[
   # Sparks of hits and pickups, in one batch; it plays on behind the death screen.
   {"name":"fx","type":"Node3D","script":"fx","pause":"process","children":[
      {"name":"Sparks","type":"MeshInstance","props":{"materials":["sparks"]},"visible":False}]},
+  # Streaks along the walls and the wind, growing with the speed.
+  {"name":"rush","type":"Node3D","script":"rush","pause":"process","children":[
+     {"name":"Streaks","type":"MeshInstance","props":{"materials":["sparks"]},"visible":False}]},
   {"name":"loc","type":"Node3D","children":[{"instance":"segments/tonnel_old_main","name":"tonnel_old_main"}]},
   {"name":"loc_pass","type":"Node3D","visible":False,"children":[
      {"instance":"segments/tonnel_new_main","name":"tonnel_new_main"},
