@@ -26,6 +26,7 @@
 #include "scripts/fx.h"
 #include "scripts/rush.h"
 #include "scripts/heal.h"
+#include "scripts/pill_beacon.h"
 #include "scripts/loot_window.h"
 #include "scripts/main.h"
 #include "scripts/movement_first.h"
@@ -66,6 +67,7 @@ void register_scripts() {
     add<Coin>("coin");
     add<Box>("box");
     add<Heal>("heal");
+    add<PillBeacon>("pill_beacon");
     add<PlusItem>("PlusItem");
     add<BoxMarket>("box_market");
     add<ShopBox>("ShopBox");

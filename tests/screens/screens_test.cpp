@@ -82,9 +82,10 @@ protected:
         last = s;
         return s;
     }
-    // Keeps the picture of a screen whose checks failed.
+    // Keeps the picture of a screen whose checks failed (every picture with
+    // CATRUN_KEEP_SHOTS set, to look at).
     void keep_if_failed() {
-        if (HasFailure() && !last.rgba.empty()) plat::save_png(last_name, last.rgba, last.w, last.h);
+        if ((HasFailure() || std::getenv("CATRUN_KEEP_SHOTS")) && !last.rgba.empty()) plat::save_png(last_name, last.rgba, last.w, last.h);
     }
     Shot last;
     std::string last_name;
@@ -724,6 +725,89 @@ TEST_P(Screens, TheCatStandsOutFromWhatLiesRightAroundItInEveryLook) {
         TearDown();
         SetUp();
     }
+}
+
+// What an object adds to the picture: the pixels whose luminance it changes
+// by more than a tenth (seen against the same frame without it), and how much
+// it changes them on average.
+struct Presence {
+    long pixels = 0;
+    double step = 0;
+};
+
+Presence presence_of(plat::Node* object, game::Game& g, game::FrameTarget& target, const game::AdOverlay& overlay) {
+    const Shot with = take_shot(target, g, overlay);
+    object->visible = false;
+    const Shot without = take_shot(target, g, overlay);
+    object->visible = true;
+    Presence p;
+    for (std::size_t i = 0; i + 3 < with.rgba.size(); i += 4) {
+        auto luma = [&](const Shot& s) {
+            return (0.2126 * s.rgba[i] + 0.7152 * s.rgba[i + 1] + 0.0722 * s.rgba[i + 2]) / 255.0;
+        };
+        const double d = std::abs(luma(with) - luma(without));
+        if (d <= 0.1) continue;
+        ++p.pixels;
+        p.step += d;
+    }
+    if (p.pixels) p.step /= double(p.pixels);
+    return p;
+}
+
+// In the last chance's black and white the pill is the way out: it must
+// stand out far more than a coin beside it, beat like a pulse, and the
+// hazards must keep their shapes against the tunnel.
+TEST_P(Screens, TheLastChanceShowsItsWayOutAndItsHazardsInGrey) {
+    game::Global& g = game->G();
+    seconds(1);
+    g.first_play = false;
+    press("Menu/play");
+    g.collidecat = false;
+    seconds(2.5);
+    plat::Node* main = game->main();
+    main->call("lastHP");
+    seconds(1);
+    ASSERT_TRUE(g.chance);
+    auto place = [&](const char* kind, glm::vec3 at, bool first = false) {
+        auto made = game->tree().templates().instance(std::string("objects/") + kind);
+        if (first) made->set("first", true);  // the pill stays, at the place given
+        plat::Node* n = made.get();
+        main->add_child(std::move(made));
+        n->as_3d()->position = at;
+        return n;
+    };
+    plat::Node* pill = place("heal", {0, 0, 4.5f}, true);
+    plat::Node* coin = place("coin", {1, 0, 4.5f});
+    plat::Node* barrel = place("bochka", {-1, 0, 4.5f});
+    plat::Node* block = place("block", {1, 0, 7});
+    seconds(0.1);
+    ASSERT_TRUE(pill->visible);
+    const Presence p = presence_of(pill, *game, *target, *overlay), c = presence_of(coin, *game, *target, *overlay);
+    const Shot grey = shoot("last_chance_way_out");
+    std::printf("[   INFO   ] %s pill: %ld pixels, step %.3f; coin: %ld pixels, step %.3f\n", GetParam().name,
+                p.pixels, p.step, c.pixels, c.step);
+    EXPECT_LE(grey.share(240, 100, 1040, 480, [](const unsigned char* q) {
+        return std::max({q[0], q[1], q[2]}) - std::min({q[0], q[1], q[2]}) > 24;
+    }), 0.01) << "the run is in black and white";
+    EXPECT_GT(p.pixels, 3 * c.pixels) << "the pill shows no more than a coin";
+    EXPECT_GT(p.step, 0.3);
+    // The pulse: over a beat the pill grows and shrinks.
+    long least = p.pixels, most = p.pixels;
+    for (int i = 0; i < 8; ++i) {
+        seconds(0.1);
+        const long n = presence_of(pill, *game, *target, *overlay).pixels;
+        least = std::min(least, n);
+        most = std::max(most, n);
+    }
+    EXPECT_GT(double(most), 1.2 * double(least)) << "no pulse";
+    for (auto [hazard, name] : {std::pair{barrel, "barrel"}, std::pair{block, "block"}}) {
+        SCOPED_TRACE(name);
+        const Presence h = presence_of(hazard, *game, *target, *overlay);
+        std::printf("[   INFO   ] %s %s: %ld pixels, step %.3f\n", GetParam().name, name, h.pixels, h.step);
+        EXPECT_GT(h.pixels, 1500) << "lost in the grey";
+        EXPECT_GT(h.step, 0.2);
+    }
+    keep_if_failed();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, Screens, ::testing::Values(Param{false, "gl33"}, Param{true, "gles3"}),

@@ -156,6 +156,27 @@ void sparks(Canvas& c) {
     });
 }
 
+// The pill's way-out sign, both drawn adding light: a ring round a soft glow,
+// and a column of light that fades upwards (v runs up the column).
+void pill_halo(Canvas& c) {
+    c.shade([&](vec2 uv) {
+        const float r = glm::length((uv - 0.5f) * 2.f);
+        float v = std::exp(-std::pow((r - 0.62f) / 0.07f, 2.f)) + 0.45f * std::exp(-r * r * 4);
+        v *= smooth01(1.f, 0.9f, r);
+        return rgb(vec3(std::min(v, 1.f)));
+    });
+}
+
+void pill_beam(Canvas& c) {
+    c.shade([&](vec2 uv) {
+        const float x = (uv.x - 0.5f) * 2.f;
+        float across = 0.75f * std::exp(-x * x * 30) + 0.35f * std::exp(-x * x * 5);
+        across *= smooth01(1.f, 0.85f, std::abs(x));
+        const float up = 1.f - smooth01(0.f, 1.f, uv.y);
+        return rgb(vec3(std::min(across * up, 1.f)));
+    });
+}
+
 }  // namespace
 
 void add_prop_textures(Jobs& jobs) {
@@ -166,6 +187,8 @@ void add_prop_textures(Jobs& jobs) {
     jobs.push_back(texture_job("textures/hazard.png", 128, hazard));
     jobs.push_back(texture_job("textures/box.png", 256, crate));
     jobs.push_back(texture_job("textures/fur.png", 256, fur));
+    jobs.push_back(texture_job("textures/pill_halo.png", 128, pill_halo));
+    jobs.push_back(texture_job("textures/pill_beam.png", 128, pill_beam));
 }
 
 void add_textures(Jobs& jobs) {
