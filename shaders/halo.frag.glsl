@@ -6,6 +6,7 @@
 // off as the normal distribution's tail at (distance from its edge) / s,
 // taken in its logistic form. Drawn with a screen blend.
 uniform vec3 u_reach;     // the three sigmas in pixels
+// After lighting.glsl, for the world's saturation.
 
 in vec2 v_offset;
 in vec3 v_color;
@@ -27,5 +28,5 @@ void main() {
     vec2 q = abs(v_offset) - v_box + r;
     float edge = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;  // < 0 inside
     float spread = blurred(edge, r, u_reach.x) + blurred(edge, r, u_reach.y) + blurred(edge, r, u_reach.z);
-    o_color = vec4(v_color * (spread * 0.25), 1.0);
+    o_color = vec4(saturated(v_color * (spread * 0.25)), 1.0);
 }

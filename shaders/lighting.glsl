@@ -51,6 +51,15 @@ float specular_term(vec3 n, vec3 l, vec3 v) {
 }
 
 uniform float u_glow_gain;    // how much of its own glow a surface takes on; 0 when glow is off
+uniform float u_saturation;   // the world's colour: 1 as it is, 0 black and white (the last chance)
+
+// The environment's saturation, made where the surface is drawn: the scene
+// needs no pass of its own to turn grey. Blending stays right, as the
+// adjustment is linear (a screen blend nearly so).
+vec3 saturated(vec3 color) {
+    float grey = dot(color, vec3(0.2126, 0.7152, 0.0722));
+    return mix(vec3(grey), color, u_saturation);
+}
 
 float fog_at(float distance) {
     return clamp((distance - u_fog_range.x) * u_fog_range.y, 0.0, 1.0) * u_fog_color.a;

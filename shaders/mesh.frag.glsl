@@ -92,9 +92,9 @@ void main() {
     vec3 color = mix(lit, u_fog_color.rgb * (1.0 - u_additive), fog) + emitted * (fog * u_shine_through_fog);
     vec3 glow = (max(lit - vec3(u_glow_threshold), 0.0) + u_emission * 0.5) * (1.0 - fog);
 #endif
-#ifdef NO_GLOW
-    o_color = vec4(dithered(color), base.a);
-#else
-    o_color = vec4(dithered(with_glow(color, glow)), base.a);
+#ifndef NO_GLOW
+    color = with_glow(color, glow);
 #endif
+    // Clamped first, as the window keeps it: grey is taken of what shows.
+    o_color = vec4(dithered(saturated(min(color, vec3(1.0)))), base.a);
 }

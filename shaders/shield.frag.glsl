@@ -25,5 +25,5 @@ void main() {
     float fade = 1.0 - fog_amount(v_world);
     vec3 light = color * strength * u_albedo.a * fade;
     // Added onto the scene: its glow, brightest at the rim, adds as well.
-    o_color = vec4(light * (1.0 + 0.5 * fresnel * u_glow_gain), 1.0);
+    o_color = vec4(saturated(light * (1.0 + 0.5 * fresnel * u_glow_gain)), 1.0);
 }

@@ -42,5 +42,5 @@ void main() {
     float fade = 1.0 - fog_amount(v_world) * 0.85;
     vec3 light = (u_albedo.rgb + u_emission) * level * facing * u_albedo.a * fade;
     // Added onto the scene: its glow adds as well.
-    o_color = vec4(light * (1.0 + 0.5 * u_glow_gain), 1.0);
+    o_color = vec4(saturated(light * (1.0 + 0.5 * u_glow_gain)), 1.0);
 }

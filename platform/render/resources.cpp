@@ -132,6 +132,7 @@ const Field<Material> kMaterialFields[] = {
     flag("normal_map", &Material::normal_map),
     flag("unshaded", &Material::unshaded),
     flag("ignore_ambient", &Material::ignore_ambient),
+    flag("keeps_colour", &Material::keeps_colour),
     flag("transparent", &Material::transparent),
     flag("cull_back", &Material::cull_back),
     num("roughness", &Material::roughness),

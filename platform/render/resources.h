@@ -86,6 +86,7 @@ public:
     bool normal_map = false;
     bool unshaded = false;        // ignores ambient and lights entirely
     bool ignore_ambient = false;  // "stops ignoring the ambient light" flips this
+    bool keeps_colour = false;    // keeps its colour when the world's saturation drops (stands out in grey)
     bool transparent = false;
     BlendMode blend = BlendMode::Mix;
     bool cull_back = true;

@@ -185,7 +185,6 @@ TEST_P(GlRender, GlowSpreadsLightAroundEmissiveObjects) {
     const Image on = draw(f, "glow_on");
     env.glow = false;
     const Image off = draw(f, "glow_off");
-    EXPECT_FALSE(gl().used_offscreen());  // no glow, saturation 1: straight to the window
     const Rgb halo_on = on.mean(edge.x, edge.y - 2, edge.x + 4, edge.y + 2);
     const Rgb halo_off = off.mean(edge.x, edge.y - 2, edge.x + 4, edge.y + 2);
     EXPECT_GT(halo_on.b, halo_off.b + 12);
@@ -270,10 +269,21 @@ TEST_P(GlRender, RimLightsTheSilhouetteAndOnTopShowsThroughWhatStandsBefore) {
     }
 }
 
+// The world's saturation is graded by the shaders that draw it: the grey
+// frame is the coloured one's brightness, pixel for pixel, from the same
+// draws (no pass of its own), and a material that keeps its colour keeps it.
+// (Where a halo's screen blend meets a bright surface the grey comes out a
+// little brighter than the colour's: that blend is not linear.)
 TEST_P(GlRender, SaturationZeroGivesGrey) {
     RenderFrame f = frame();
+    env.background = {0.1f, 0.3f, 0.6f, 1};  // graded as well
     f.items.push_back(item(*box, orange, {-0.8f, 0.5f, 0}, cam));
     f.items.push_back(item(*sphere, glowing, {1.f, 0.6f, 0}, cam));
+    Material pill = orange;
+    pill.albedo = {0.9f, 0.1f, 0.1f, 1};
+    pill.keeps_colour = true;
+    f.items.push_back(item(*box, pill, {0.f, 0.5f, -3.f}, cam));
+    const glm::ivec2 pill_at = project(cam, {0.f, 0.5f, -2.5f}, kW, kH);
     UiItem rect;  // the UI is drawn after the grading: it keeps its colour
     rect.pos = {40, 40};
     rect.size = {100, 100};
@@ -281,11 +291,22 @@ TEST_P(GlRender, SaturationZeroGivesGrey) {
     f.ui = {rect};
     env.saturation = 1;
     const Image colour = draw(f, "colour");
+    const int colour_draws = gl().stats().draw_calls;
     env.saturation = 0;
     const Image grey = draw(f, "grey");
+    EXPECT_EQ(gl().stats().draw_calls, colour_draws);
     EXPECT_GT(colour.max_chroma(0, 100, kW, kH), 80);
-    EXPECT_LE(grey.max_chroma(0, 100, kW, kH), 3);
+    EXPECT_LE(grey.max_chroma(0, 100, pill_at.x - 30, kH), 3);
     EXPECT_GT(grey.count_brighter(0, 100, kW, kH, 60), 1000) << "grey, not black";
+    const int right = pill_at.x - 30;  // the box and the background, left of the pill and the glow
+    int off = 0;
+    for (int y = 100; y < kH; ++y)
+        for (int x = 0; x < right; ++x) off += std::fabs(grey.at(x, y).r - colour.at(x, y).luma()) > 3;
+    EXPECT_EQ(off, 0) << "pixels whose grey is not the colour's brightness";
+    const Rgb kept = grey.mean(pill_at.x - 3, pill_at.y - 3, pill_at.x + 3, pill_at.y + 3);
+    const Rgb was = colour.mean(pill_at.x - 3, pill_at.y - 3, pill_at.x + 3, pill_at.y + 3);
+    EXPECT_GT(kept.r, kept.g + 40) << "the pill keeps its red";
+    EXPECT_NEAR(kept.r, was.r, 3);
     EXPECT_NEAR(grey.at(45, 45).r, 255, 2);
     EXPECT_NEAR(grey.at(45, 45).g, 0, 2);
 }

@@ -30,14 +30,19 @@ namespace fs = std::filesystem;
 
 constexpr int kBlock = 20;  // pixels of a 1280 x 720 shot per compared block
 
-// The run under the X-ray sweep, the run after it, and a run with the sonar
-// prosthesis and the score boost's shield.
+// The run under the X-ray sweep, the run after it, a run with the sonar
+// prosthesis and the score boost's shield, and the black and white of a
+// last chance (its picture made when a pass of its own turned the scene
+// grey; the scene's shaders grade it now).
 const char* kScripts[] = {
     "wait 3.5\nset G.first_play false\npress Menu/play\nwait 1.0\nshot OUT/sweep.png\nwait 3.5\nshot OUT/run.png\n",
     "frames 1\nset G.first_play false\nset G.EchoBuy true\nset G.EchoActive true\nset G.EchoLVL 3\n"
     "set G.scoreboost 7354\npress Menu/play\npress HUD/Scoreboost\nwait 2.5\nshot OUT/echo.png\n",
+    "frames 1\nset G.first_play false\npress Menu/play\nwait 1\nset loc/tonnel_old_main.z -10\n"
+    "set loc/tonnel_old_main/objects/bochka1.position [0, 0, 10.3]\ndraws 5 0\nframes 1\n"
+    "set G.collidecat false\nwait 1.5\nshot OUT/chance.png\n",
 };
-const char* kShots[] = {"sweep", "run", "echo"};
+const char* kShots[] = {"sweep", "run", "echo", "chance"};
 
 struct Blocks {
     int w = 0, h = 0;

@@ -16,7 +16,6 @@
 #include "platform/render/gl/frame_pacer.h"
 #include "platform/render/gl/glow_halos.h"
 #include "platform/render/gl/gpu_cache.h"
-#include "platform/render/gl/post_chain.h"
 #include "platform/render/gl/sonar_pulses.h"
 #include "platform/render/gl/ui_batch.h"
 #include "platform/render/view.h"
@@ -37,6 +36,13 @@ const Environment& default_environment() {
 
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
+// The colour at the world's saturation, as the shaders grade it (lighting.glsl).
+glm::vec3 graded(glm::vec3 c, float saturation) {
+    c = glm::clamp(c, 0.f, 1.f);
+    const float grey = glm::dot(c, glm::vec3(0.2126f, 0.7152f, 0.0722f));
+    return glm::mix(glm::vec3(grey), c, saturation);
+}
+
 // One compiled 3D material variant with its uniform locations.
 struct Program3D {
     Program prog;
@@ -44,7 +50,7 @@ struct Program3D {
     GLint model = -1, normal_mat = -1, view_proj = -1, uv_scale = -1, inflate = -1, camera_pos = -1, ambient = -1,
           light_dir = -1, light_color = -1, roughness = -1, specular = -1, fog_color = -1, fog_range = -1,
           albedo = -1, emission = -1, glow_threshold = -1, additive = -1, time = -1, rings = -1, ring_width = -1,
-          origin = -1, axis = -1, shine_through_fog = -1, reach = -1, glow_gain = -1, rim = -1;
+          origin = -1, axis = -1, shine_through_fog = -1, reach = -1, glow_gain = -1, rim = -1, saturation = -1;
     long frame_stamp = -1;
     const Material* material = nullptr;  // whose values are loaded
 };
@@ -139,7 +145,6 @@ struct GlRenderer::Impl {
     ShaderSource src;
     GlState st;
     GpuCache cache;
-    PostChain post;
     GlowPlan glow;
     GlowHalos halos;
     FramePacer pacer;
@@ -153,7 +158,7 @@ struct GlRenderer::Impl {
     GLint ui_xforms[kUiModes] = {-1, -1, -1, -1, -1};
     GLuint ui_vao = 0, ui_vbo = 0, ui_ibo = 0;
     std::size_t ui_vbo_size = 0;
-    GLuint empty_vao = 0, white_tex = 0, font_tex = 0;
+    GLuint white_tex = 0, font_tex = 0;
     // For images the 2D pass draws near their own size, where a mip level
     // would come out as the full image anyway: plain bilinear, wrapping as
     // the texture does, without working out a level for every pixel.
@@ -165,7 +170,7 @@ struct GlRenderer::Impl {
     long frame_no = 0;
     bool can_invalidate = false;
     bool clip_distances = false;  // gl_ClipDistance in the vertex stage
-    bool offscreen = false;
+    float saturation = 1;         // the world's, this frame
 
     explicit Impl(const GlRendererOptions& o) : opt(o), src(o.asset_root) {}
     ~Impl();
@@ -182,8 +187,7 @@ struct GlRenderer::Impl {
 
 GlRenderer::Impl::~Impl() {
     if (!functions_loaded()) return;
-    GLuint vaos[2] = {ui_vao, empty_vao};
-    glDeleteVertexArrays(2, vaos);
+    glDeleteVertexArrays(1, &ui_vao);
     GLuint bufs[2] = {ui_vbo, ui_ibo};
     glDeleteBuffers(2, bufs);
     GLuint texs[2] = {white_tex, font_tex};
@@ -214,7 +218,6 @@ bool GlRenderer::Impl::init() {
     w = vp[2];
     h = vp[3];
 
-    glGenVertexArrays(1, &empty_vao);
     glGenSamplers(2, plain_samplers);
     for (int repeat = 0; repeat < 2; ++repeat) {
         const GLuint sm = plain_samplers[repeat];
@@ -260,7 +263,6 @@ bool GlRenderer::Impl::init() {
         glUniform1i(p.uniform("u_tex"), 0);
         ui_xforms[mode] = p.uniform("u_xform");
     }
-    good = post.init(src, opt.gles, shader_log) && good;
     good = halos.init(src, opt.gles, shader_log) && good;
     // Build the common variants now rather than in the middle of a run.
     const std::uint32_t sonar = std::uint32_t(ShaderKind::Sonar) | (clip_distances ? kSonarClip : 0u);
@@ -328,6 +330,7 @@ Program3D* GlRenderer::Impl::program(std::uint32_t key) {
         p->reach = u("u_reach");
         p->glow_gain = u("u_glow_gain");
         p->rim = u("u_rim");
+        p->saturation = u("u_saturation");
     }
     Program3D* raw = p->ok ? p.get() : nullptr;
     programs.emplace(key, std::move(p));
@@ -370,6 +373,7 @@ void GlRenderer::Impl::material_uniforms(Program3D& p, const Material& m, const 
     glUniform2f(p.uv_scale, m.uv_scale.x, m.uv_scale.y);
     const BlendMode blend = effective_blend(m);
     glUniform1f(p.additive, is_blended(m) && blend != BlendMode::Mix ? 1.f : 0.f);
+    glUniform1f(p.saturation, m.keeps_colour ? 1.f : saturation);
     const ShaderKind kind = shader_kind(m);
     glUniform1f(p.inflate, kind == ShaderKind::Shield ? material_param(m, "inflate", 0.03f) : 0.f);
 }
@@ -558,21 +562,17 @@ void GlRenderer::render(const RenderFrame& f) {
     r.pacer.before_frame();
 
     const Environment& env = f.environment ? *f.environment : default_environment();
-    const float saturation = std::clamp(env.saturation, 0.f, 4.f);
-    r.offscreen = std::fabs(saturation - 1.f) > 1e-3f;
-    if (r.offscreen && !r.post.ensure(r.st, r.w, r.h, r.shader_log)) r.offscreen = false;
-
-    if (r.offscreen) {
-        r.post.bind_scene();
-    } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    // The scene's shaders grade their own colours (black and white in the
+    // last chance), so every frame goes straight into the window.
+    r.saturation = std::clamp(env.saturation, 0.f, 4.f);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, r.w, r.h);
     r.st.depth(true, true);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // glClear for the window: Mesa's desktop GL ignores glClearBufferfv on
     // the default framebuffer's back buffer.
-    glClearColor(env.background.r, env.background.g, env.background.b, 1.f);
+    const glm::vec3 bg = graded(rgb(env.background), r.saturation);
+    glClearColor(bg.r, bg.g, bg.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     r.list.build(f);
@@ -585,15 +585,15 @@ void GlRenderer::render(const RenderFrame& f) {
     const float* shares = r.glow_shares.data();
     r.draw_passes(r.list.opaque, shares, false, f, env, view_proj);
     r.draw_passes(r.list.blended, shares + r.list.opaque.size(), true, f, env, view_proj);
-    if (r.halos.draw(r.st, r.glow)) {
+    if (r.halos.draw(r.st, r.glow, r.saturation)) {
         ++s.draw_calls;
         s.triangles += 2 * r.glow.halos();
     }
-
-    if (r.offscreen) {
-        r.post.discard_depth(r.can_invalidate);
-        r.post.finish(r.st, saturation, r.empty_vao);
+    if (r.can_invalidate && glInvalidateFramebuffer) {  // the 2D pass tests no depth
+        const GLenum depth = GL_DEPTH;
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
     }
+
     r.draw_ui(f);
     if (!r.warm_queue.empty()) {
         r.texture_for(r.warm_queue.back().get());
@@ -684,6 +684,5 @@ std::size_t GlRenderer::frames_in_flight() const { return impl_->pacer.in_flight
 bool GlRenderer::gles() const { return impl_->opt.gles; }
 int GlRenderer::width() const { return impl_->w; }
 int GlRenderer::height() const { return impl_->h; }
-bool GlRenderer::used_offscreen() const { return impl_->offscreen; }
 
 }  // namespace plat

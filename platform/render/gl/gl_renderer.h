@@ -1,9 +1,9 @@
 #pragma once
 // The OpenGL renderer: draws a RenderFrame on a GL 3.3 core or a GLES 3.0
 // context with one set of shaders. 3D items go straight into the window,
-// each glowing surface with its own glow and small ones with halos; only a
-// changed saturation takes an offscreen target and a full-screen pass. The
-// 2D pass comes last. The CPU stays at most two frames ahead of the GPU.
+// each glowing surface with its own glow and small ones with halos, each
+// shader grading its colours by the world's saturation. The 2D pass comes
+// last. The CPU stays at most two frames ahead of the GPU.
 //
 // Shader files are read from <asset_root>/shaders/*.glsl; any file missing
 // there comes from the copy built into the binary. The UI font is
@@ -81,8 +81,6 @@ public:
     bool gles() const;
     int width() const;
     int height() const;
-    // True when the last frame went through the offscreen target.
-    bool used_offscreen() const;
 
     struct Impl;
 

@@ -14,8 +14,11 @@ GlowHalos::~GlowHalos() {
 }
 
 bool GlowHalos::init(ShaderSource& src, bool gles, std::string& log) {
-    if (!prog_.build(gles, "", {&src.text("halo.vert.glsl")}, {&src.text("halo.frag.glsl")}, log)) return false;
+    if (!prog_.build(gles, "", {&src.text("halo.vert.glsl")}, {&src.text("lighting.glsl"), &src.text("halo.frag.glsl")},
+                     log))
+        return false;
     reach_ = prog_.uniform("u_reach");
+    saturation_ = prog_.uniform("u_saturation");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -36,7 +39,7 @@ bool GlowHalos::init(ShaderSource& src, bool gles, std::string& log) {
     return true;
 }
 
-bool GlowHalos::draw(GlState& st, const GlowPlan& plan) {
+bool GlowHalos::draw(GlState& st, const GlowPlan& plan, float saturation) {
     const std::vector<GlowPlan::Corner>& corners = plan.corners();
     if (corners.empty() || !prog_.id()) return false;
     const std::size_t quads = corners.size() / 4;
@@ -58,6 +61,7 @@ bool GlowHalos::draw(GlState& st, const GlowPlan& plan) {
     }
     st.use_program(prog_.id());
     glUniform3f(reach_, plan.reach_px()[0], plan.reach_px()[1], plan.reach_px()[2]);
+    glUniform1f(saturation_, saturation);
     st.depth(true, false);
     st.cull(false);
     st.blend(Blend::Screen);

@@ -17,12 +17,12 @@ public:
     GlowHalos& operator=(const GlowHalos&) = delete;
 
     bool init(ShaderSource& src, bool gles, std::string& log);
-    // False when the plan holds no halo.
-    bool draw(GlState& st, const GlowPlan& plan);
+    // False when the plan holds no halo. `saturation` is the world's (0: grey).
+    bool draw(GlState& st, const GlowPlan& plan, float saturation);
 
 private:
     Program prog_;
-    GLint reach_ = -1;
+    GLint reach_ = -1, saturation_ = -1;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::size_t vbo_size_ = 0, ibo_quads_ = 0;
 };
