@@ -441,6 +441,17 @@ void Main::connect_ads() {
         if (auto* s = get_node("Shop")) s->call("x2_shop_closed");
         ads_reload(2);
     };
+    // The service had nothing to show: what was loaded is gone. Ask again,
+    // and the pending reward gets its error.
+    ev.interstitial_show_failed = [this] {
+        ready_inter = false;
+        ads_reload(1);
+    };
+    ev.rewarded_show_failed = [this] {
+        ready_reward = false;
+        err_do();
+        ads_reload(2);
+    };
     ev.interstitial_failed = [this](int) {
         load_err();
         ready_inter = false;

@@ -7,9 +7,12 @@
 
 namespace plat {
 
-// Set by the listener; each may be left empty.
+// Set by the listener; each may be left empty. A *_show_failed event answers
+// a show for which the service had nothing loaded (never loaded, lost with
+// the network, or expired): the ad is not there any more.
 struct AdEvents {
     std::function<void()> banner_loaded, interstitial_loaded, interstitial_closed, rewarded_loaded, rewarded_closed;
+    std::function<void()> interstitial_show_failed, rewarded_show_failed;
     std::function<void(int code)> interstitial_failed, rewarded_failed;
     std::function<void(const std::string& currency, int amount)> rewarded;
 };

@@ -49,13 +49,21 @@ void SimulatedAdService::load_interstitial() { start_load(interstitial_, options
 void SimulatedAdService::load_rewarded() { start_load(rewarded_, options_.rewarded_load); }
 
 void SimulatedAdService::show_interstitial() {
-    if (showing_.kind != Showing::None || !interstitial_.loaded) return;
+    if (showing_.kind != Showing::None) return;
+    if (!interstitial_.loaded) {
+        interstitial_show_failed_ = true;
+        return;
+    }
     interstitial_.loaded = false;
     showing_ = {Showing::Interstitial, options_.interstitial_length > 0 ? options_.interstitial_length : 0.0};
 }
 
 void SimulatedAdService::show_rewarded() {
-    if (showing_.kind != Showing::None || !rewarded_.loaded) return;
+    if (showing_.kind != Showing::None) return;
+    if (!rewarded_.loaded) {
+        rewarded_show_failed_ = true;
+        return;
+    }
     rewarded_.loaded = false;
     showing_ = {Showing::Rewarded, options_.rewarded_length};
 }
@@ -111,6 +119,8 @@ void SimulatedAdService::update(double real_dt) {
     if (timed_show) showing_.remaining -= real_dt;
 
     if (timed_show && showing_.remaining <= kSlack) finish_showing();
+    if (std::exchange(interstitial_show_failed_, false)) fire(events_.interstitial_show_failed);
+    if (std::exchange(rewarded_show_failed_, false)) fire(events_.rewarded_show_failed);
 
     if (resolve(banner_) == Outcome::Loaded) fire(events_.banner_loaded);
     switch (resolve(interstitial_)) {

@@ -48,8 +48,8 @@ public:
     void load_banner() override;
     void load_interstitial() override;
     void load_rewarded() override;
-    // Ignored when nothing is loaded or another ad is on screen; showing
-    // consumes the loaded ad.
+    // Ignored while another ad is on screen; with nothing loaded the show
+    // fails, reported at the next update; showing consumes the loaded ad.
     void show_interstitial() override;
     void show_rewarded() override;
     // The banner is visible while it is both wanted and loaded, so showing it
@@ -88,6 +88,7 @@ private:
     Slot banner_, interstitial_, rewarded_;
     bool banner_wanted_ = false;
     Showing showing_;
+    bool interstitial_show_failed_ = false, rewarded_show_failed_ = false;
     long rewards_given_ = 0;
 };
 

@@ -235,6 +235,31 @@ TEST_F(Death, NoVideoYetShowsAnErrorAndNothingElse) {
     EXPECT_TRUE(G().collidecat);
 }
 
+// The network loses the loaded video (on a phone: it expires). The press
+// then finds none: "Error", and a new video is asked for, which the next
+// press plays.
+TEST_F(Death, AVideoLostAfterItLoadedShowsAnErrorAndIsAskedForAgain) {
+    start_run_with_ads_loaded();
+    plat::SimulatedAdService* sim = game->simulated_ads();
+    sim->set_mode(plat::SimulatedAdService::Mode::None);
+    sim->set_mode(plat::SimulatedAdService::Mode::Ok);
+    die_once();
+    press("HUD/cdie/continue");
+    frames(1);
+    EXPECT_EQ(ad_on_screen(), Showing::None);
+    EXPECT_EQ(text("HUD/cdie/continue/Label"), "Error");
+    EXPECT_EQ(border("continue"), (plat::Color{1, 0, 0, 1}));
+    plat::Value ready;
+    game->main()->get("ready_reward", ready);
+    EXPECT_FALSE(plat::as_bool(ready));
+    seconds(sim->options().rewarded_load + 0.1);
+    game->main()->get("ready_reward", ready);
+    ASSERT_TRUE(plat::as_bool(ready)) << "a new video was asked for and has loaded";
+    watch_continue();
+    EXPECT_TRUE(G().armored);
+    EXPECT_FALSE(paused());
+}
+
 TEST_F(Death, ASkippedVideoPaysNothingAndTheNextOneDoes) {
     start_run_with_ads_loaded();
     die_once();

@@ -28,6 +28,8 @@ AdEvents recorder(Log& log) {
     e.interstitial_closed = [&log] { log.push_back("interstitial_closed"); };
     e.rewarded_loaded = [&log] { log.push_back("rewarded_loaded"); };
     e.rewarded_closed = [&log] { log.push_back("rewarded_closed"); };
+    e.interstitial_show_failed = [&log] { log.push_back("interstitial_show_failed"); };
+    e.rewarded_show_failed = [&log] { log.push_back("rewarded_show_failed"); };
     e.interstitial_failed = [&log](int code) { log.push_back("interstitial_failed " + std::to_string(code)); };
     e.rewarded_failed = [&log](int code) { log.push_back("rewarded_failed " + std::to_string(code)); };
     e.rewarded = [&log](const std::string& currency, int amount) { log.push_back("rewarded " + currency + " " + std::to_string(amount)); };
@@ -146,18 +148,37 @@ TEST_F(Ads, FailModeReportsCodeAndLoadsNothing) {
     ads.show_rewarded();
     ads.show_interstitial();
     run(10);
-    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(log, (Log{"interstitial_failed 3", "rewarded_failed 3", "interstitial_show_failed",
+                        "rewarded_show_failed"}));
     EXPECT_EQ(ads.showing().kind, SimulatedAdService::Showing::None);
 }
 
-TEST_F(Ads, ShowWithNothingLoadedReportsNothing) {
-    ads.show_rewarded();
-    ads.show_interstitial();
-    EXPECT_EQ(ads.showing().kind, SimulatedAdService::Showing::None);
-    ads.close_interstitial();
-    ads.skip_rewarded();
-    run(10);
-    EXPECT_TRUE(log.empty());
+// A show with nothing loaded (never loaded, or lost with the network) shows
+// nothing and says so once, from the next update; closing what was never
+// shown reports nothing.
+TEST_F(Ads, ShowWithNothingLoadedReportsTheFailureOnce) {
+    for (bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "lost with the network" : "never loaded");
+        SimulatedAdService fresh;
+        Log got;
+        fresh.set_events(recorder(got));
+        if (lost) {
+            fresh.load_rewarded();
+            fresh.load_interstitial();
+            fresh.update(1.0);
+            fresh.set_mode(Mode::None);
+            fresh.set_mode(Mode::Ok);
+            got.clear();
+        }
+        fresh.show_rewarded();
+        fresh.show_interstitial();
+        EXPECT_EQ(fresh.showing().kind, SimulatedAdService::Showing::None);
+        EXPECT_TRUE(got.empty()) << "reported from inside the show call";
+        fresh.close_interstitial();
+        fresh.skip_rewarded();
+        for (int i = 0; i < 100; ++i) fresh.update(0.1);
+        EXPECT_EQ(got, (Log{"interstitial_show_failed", "rewarded_show_failed"}));
+    }
 }
 
 TEST_F(Ads, DoubleShowPaysOnce) {
@@ -170,7 +191,7 @@ TEST_F(Ads, DoubleShowPaysOnce) {
     EXPECT_EQ(log, (Log{"rewarded coins 1", "rewarded_closed"}));
     ads.show_rewarded();  // the video was used up: a new one needs a load
     run(10);
-    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(log, (Log{"rewarded coins 1", "rewarded_closed", "rewarded_show_failed"}));
 }
 
 TEST_F(Ads, LoadingWhileShowingPreparesTheNextVideo) {
@@ -222,12 +243,12 @@ TEST_F(Ads, ListenersMayCallBackIn) {
     };
     e.rewarded = [&](const std::string& c, int n) {
         log.push_back("rewarded " + c + " " + std::to_string(n));
-        ads.show_rewarded();  // nothing is loaded at this moment
+        ads.show_rewarded();  // nothing is loaded at this moment: it fails
     };
     ads.set_events(e);
     ads.load_rewarded();
     run(30);
-    const Log cycle = {"rewarded_loaded", "rewarded coins 1", "rewarded_closed"};
+    const Log cycle = {"rewarded_loaded", "rewarded coins 1", "rewarded_closed", "rewarded_show_failed"};
     Log expected;
     for (int i = 0; i < 3; ++i) expected.insert(expected.end(), cycle.begin(), cycle.end());
     expected.push_back("rewarded_loaded");
@@ -307,7 +328,7 @@ TEST_F(Ads, BannerShowsOnceLoadedAndWanted) {
     EXPECT_EQ(log, Log{"banner_loaded"});  // already loaded: no second report
 }
 
-TEST_F(Ads, NoServiceReportsNothing) {
+TEST_F(Ads, NoServiceReportsNothingAndNoNetworkOnlyFailedShows) {
     // The same busy script against "no network" and the simulated none mode.
     auto script = [](AdService& a) {
         a.configure({});
@@ -320,6 +341,7 @@ TEST_F(Ads, NoServiceReportsNothing) {
             a.show_rewarded();
             a.show_interstitial();
         }
+        a.update(0.5);
         a.hide_banner();
     };
     NoAdService none;
@@ -328,9 +350,12 @@ TEST_F(Ads, NoServiceReportsNothing) {
     script(none);
     EXPECT_TRUE(none_log.empty());
 
+    // Without a network nothing loads; only the shows say they failed.
     use(Mode::None);
     script(ads);
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "rewarded_show_failed"), 50);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "interstitial_show_failed"), 50);
+    EXPECT_EQ(log.size(), 100u);
     EXPECT_FALSE(ads.banner_visible());
     EXPECT_EQ(ads.showing().kind, SimulatedAdService::Showing::None);
 }
