@@ -81,6 +81,28 @@ void LootWindow::fill_slot(int n, const LootItem& item) {
     if (auto* name = s->get<plat::Label>("name")) name->text = tr(("_" + item.kind).c_str());
 }
 
+// The window fits what it shows: the three slots and two buttons, or, for
+// an empty box, a small frame with the box's picture and one button in the
+// middle.
+void LootWindow::lay_out(bool held_something) {
+    auto place = [this](const char* path, glm::vec2 pos, glm::vec2 size) {
+        if (auto* c = get<plat::Control>(path)) {
+            c->position = pos;
+            c->size = size;
+        }
+    };
+    if (held_something) {
+        place("frame", {-470, -300}, {940, 580});
+        place("Label", {-470, -290}, {940, 80});
+        place("../just_take", {-340, 132}, {320, 92});
+    } else {
+        place("frame", {-300, -200}, {600, 380});
+        place("Label", {-300, -190}, {600, 70});
+        place("../just_take", {-160, 60}, {320, 92});
+    }
+    if (auto* picture = get_node("empty")) picture->visible = !held_something;
+}
+
 void LootWindow::open(const Loot& loot) {
     if (loot.size() == 1) {
         fill_slot(2, loot[0]);
@@ -100,6 +122,7 @@ void LootWindow::open(const Loot& loot) {
     }
     if (auto* heading = get<plat::Label>("Label"))
         heading->text = tr(held_something ? "_currenttype" : "_currenttype_empty");
+    lay_out(held_something);
     if (auto* take = get_node("../just_take")) take->visible = true;
     node->visible = true;
 }

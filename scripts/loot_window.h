@@ -46,6 +46,7 @@ private:
     void set_label(const char* button, const std::string& text);
     std::string tr(const char* key) const;
     void ask_double();
+    void lay_out(bool held_something);
 };
 
 }  // namespace game

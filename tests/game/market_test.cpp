@@ -333,3 +333,75 @@ TEST_F(Market, EveryLotHasItsPriceTagAndEveryKindItsIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loot window fits what it shows: every visible part stands inside its
+// frame, and an empty box gets a small frame with its one button centred.
+TEST_F(Market, TheLootWindowFramesWhatItShowsAndCentresAnEmptyBoxsButton) {
+    struct Case {
+        const char* what;
+        std::vector<int> draws;  // a random box's roll
+        bool empty;
+    };
+    const Case cases[] = {
+        {"empty", {150}, true},
+        {"one item", {40, 15, 3}, false},
+        {"three items", {9, 10, 28, 2, 9, 34, 2}, false},
+        {"empty after a full one", {150}, true},
+    };
+    boot();
+    frames(1);
+    G().coins = kCountOffset + 100000;
+    open_workshop();
+    auto rect = [&](const std::string& path) { return dynamic_cast<plat::Control*>(node(path))->global_rect(); };
+    auto inside = [](const plat::Rect& in, const plat::Rect& out) {
+        return in.pos.x >= out.pos.x && in.pos.y >= out.pos.y && in.pos.x + in.size.x <= out.pos.x + out.size.x &&
+               in.pos.y + in.size.y <= out.pos.y + out.size.y;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        node("Shop/box_market/random")->set("lot", 3.0);
+        buy("random", c.draws);
+        frames(1);
+        ASSERT_TRUE(window_open());
+        const plat::Rect frame = rect("Shop/loot/frame");
+        for (const char* part : {"Shop/loot/Label", "Shop/loot/empty", "Shop/loot1", "Shop/loot2", "Shop/loot3",
+                                 "Shop/just_take", "Shop/x2_take"}) {
+            auto* ctl = dynamic_cast<plat::Control*>(node(part));
+            if (ctl && ctl->is_visible_in_tree()) EXPECT_TRUE(inside(ctl->global_rect(), frame)) << part;
+        }
+        EXPECT_EQ(node("Shop/loot/empty")->is_visible_in_tree(), c.empty) << "the empty box's picture";
+        if (c.empty) {
+            EXPECT_LE(frame.size.x, 640);
+            EXPECT_LE(frame.size.y, 400);
+            EXPECT_NEAR(rect("Shop/just_take").centre().x, frame.centre().x, 1.0f) << "the button in the middle";
+        }
+        press("Shop/just_take");
+        ASSERT_FALSE(window_open());
+    }
+}
+
+// Each lot carries a tag with its type's icon, so that lots whose boxes look
+// alike (metal and random) or hardly show their band (rubber) are told apart.
+TEST_F(Market, EveryLotIsTaggedWithTheIconOfWhatItSells) {
+    boot();
+    frames(1);
+    std::map<std::string, std::string> icon_of_type;
+    for (auto& lot : market()->children()) {
+        if (!lot->script() || lot->script()->class_name != "ShopBox") continue;
+        const std::string type = field(lot.get(), "type");
+        SCOPED_TRACE(type);
+        auto* tag = dynamic_cast<plat::MeshInstance*>(lot->find_child("tag"));
+        ASSERT_NE(tag, nullptr);
+        const auto mat = tag->material(0);
+        ASSERT_TRUE(mat && mat->albedo_texture);
+        const std::string icon = mat->albedo_texture->name;
+        EXPECT_NE(icon.find("sprites/" + type + "_shop.png"), std::string::npos) << icon;
+        EXPECT_TRUE(std::filesystem::exists(game->options().asset_dir + "/sprites/" + type + "_shop.png"));
+        icon_of_type[type] = icon;
+    }
+    EXPECT_GE(icon_of_type.size(), 5u) << "the four materials and the random box at least";
+}
+
+}  // namespace

@@ -857,7 +857,10 @@ protected:
                                  int(r.pos.y + r.size.y) - 20, 170), 0.01) << "slot " << n;
     }
     void expect_heading_and_take(const Shot& s) {
-        EXPECT_GT(s.bright_share(400, 70, 880, 150, 200), 0.04) << "heading";
+        // Where the window puts its heading (the empty box's window is smaller).
+        const plat::Rect h = rect("Shop/loot/Label");
+        EXPECT_GT(s.bright_share(int(h.pos.x) + 70, int(h.pos.y), int(h.pos.x + h.size.x) - 70, int(h.pos.y + h.size.y), 200),
+                  0.04) << "heading";
         const plat::Rect t = rect("Shop/just_take");
         EXPECT_GT(s.bright_share(int(t.pos.x) + 20, int(t.pos.y) + 20, int(t.pos.x + t.size.x) - 20,
                                  int(t.pos.y + t.size.y) - 20, 200), 0.03) << "take button";

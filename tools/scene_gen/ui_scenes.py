@@ -172,10 +172,15 @@ def shield_model():
         {"prim":"cylinder","radius":0.17,"height":0.05,"segments":28,"caps":True,"rot":[0,0,90],"pos":[0,0.24,0]},
         {"prim":"torus","radius":0.17,"tube":0.025,"segments":28,"sides":8,"rot":[0,0,90],"pos":[0.01,0.24,0],"surface":1},
         {"prim":"box","size":[0.12,0.03,0.2],"pos":[0,0.03,0],"surface":1}]},["lot_armor","stand"])
+# A tag on the table's front edge under each lot names what it sells with the
+# icon that the stock counters use (the metal and random boxes' bands look alike,
+# the rubber box's band is black).
+def lot_tag(typ):
+    return mesh("tag",{"prim":"plane","size":[0.3,0.3],"rot":[0,90,0]},["lot_tag_"+typ],pos=[0.335,-0.19,0],rot=[0,0,-90])
 def lot(i, name, typ, count, price):
     return touch_area(name,[0.44,0.5,0.38],[0,0.28,0],[0,TABLE_Y+0.03,lot_z(i)],script="ShopBox",
         fields={"type":typ,"lot":count,"cost":price},method="_on_ShopBox_input_event",
-        children=[shield_model()] if typ=="armor" else [])
+        children=([shield_model()] if typ=="armor" else [])+[lot_tag(typ)])
 half=(len(LOTS)*LOT_STEP)/2+0.12
 stand=mesh("stand",{"parts":[
     {"prim":"box","size":[0.62,0.06,half*2],"pos":[0,TABLE_Y,0]},
@@ -190,7 +195,14 @@ board=mesh("board",{"parts":[
     {"prim":"box","size":[0.05,0.5,1.1],"pos":[0,0,0]},
     {"prim":"box","size":[0.06,0.54,1.14],"pos":[-0.01,0,0],"surface":1}]},["cost_board","neon"],pos=[-0.26,TABLE_Y+0.92,0])
 cost_plane=mesh("CostPlane",{"prim":"plane","size":[1.0,0.42],"rot":[0,90,0]},["cost_plane"],pos=[-0.225,TABLE_Y+0.92,0],rot=[0,0,-90])
-marker=mesh("marker",{"prim":"box","size":[0.5,0.02,0.4]},["lot_marker"],pos=[0.02,TABLE_Y+0.04,0],visible=False)
+# The selected lot: a bright frame on the table and an arrow above the box.
+marker=mesh("marker",{"parts":[
+    {"parts":[{"prim":"box","size":[0.5,0.02,0.025],"pos":[0,0,0.2]}],"repeat":{"count":2,"step":[0,0,-0.4]}},
+    {"parts":[{"prim":"box","size":[0.025,0.02,0.4],"pos":[0.25,0,0]}],"repeat":{"count":2,"step":[-0.5,0,0]}}]},
+    ["lot_marker"],pos=[0.02,TABLE_Y+0.04,0],visible=False)
+# Its own object, so that each glows within its own bounds.
+marker["children"]=[mesh("arrow",{"prim":"cylinder","radius":0.07,"radius_top":0.0,"height":0.14,"segments":4,"caps":True,
+    "rot":[180,0,0]},["lot_marker"],pos=[0,0.62,0])]
 buy_z=-half-0.32
 buy=touch_area("buy",[0.44,1.0,0.44],[0,0.5,0],[0.1,0,buy_z],method="_on_buy_input_event",children=[
     mesh("pedestal",{"parts":[
@@ -217,7 +229,10 @@ loot_window = [
         ctl("ColorRect","shade",[0,0],[1280,720],props={"full_rect":True,"color":[0.0,0.01,0.03,0.72]}),
         ctl("Panel","frame",[-470,-300],[940,580],anchor=[0.5,0.5],props={"style":"panel"}),
         ctl("Label","Label",[-470,-290],[940,80],anchor=[0.5,0.5],
-            props={"text":"_currenttype","font_size":40,"halign":"center","valign":"center","color":"f2fbff"})],
+            props={"text":"_currenttype","font_size":40,"halign":"center","valign":"center","color":"f2fbff"}),
+        # An empty box: a small window with the box's picture, faded.
+        ctl("TextureRect","empty",[-64,-116],[128,128],anchor=[0.5,0.5],visible=False,
+            props={"texture":"sprites/random_shop.png","modulate":[1,1,1,0.45]})],
         visible=False, script="loot_window"),
     loot_slot(1,-405), loot_slot(2,-125), loot_slot(3,155),
     take_button("just_take",-340,"button","_on_just_take_pressed","_pickup_button"),
