@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <typeinfo>
 
+#include "platform/core/number_text.h"
 #include "platform/render/resources.h"
 #include "platform/scene/node.h"
 #include "platform/scene/scene_loader.h"  // json_to_value
@@ -177,10 +178,7 @@ bool write_expr(plat::Node* main, const Expr& e, const json& value, std::string&
 static json float_json(float f) {
     if (!std::isfinite(f)) return nullptr;
     if (f == std::floor(f) && std::fabs(f) < 9e15f) return static_cast<long long>(f);
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, f);
-    *res.ptr = '\0';
-    return std::strtod(buf, nullptr);
+    return std::strtod(plat::shortest_text(f).c_str(), nullptr);
 }
 
 json value_json(const plat::Value& v) {

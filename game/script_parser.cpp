@@ -10,6 +10,7 @@
 #include "platform/app/key_names.h"
 
 #include "platform/core/json_text.h"
+#include "platform/core/number_text.h"
 
 namespace game {
 
@@ -49,8 +50,7 @@ std::vector<std::string_view> words(std::string_view s) {
 bool parse_number(std::string_view s, double& out) {
     if (s.empty()) return false;
     if (s.front() == '+') s.remove_prefix(1);
-    auto res = std::from_chars(s.data(), s.data() + s.size(), out);
-    return res.ec == std::errc() && res.ptr == s.data() + s.size() && std::isfinite(out);
+    return plat::parse_decimal(s, out) && std::isfinite(out);
 }
 
 // Design pixels as the game holds them: a float, so that the shortest text
@@ -58,8 +58,7 @@ bool parse_number(std::string_view s, double& out) {
 bool parse_float(std::string_view s, float& out) {
     if (s.empty()) return false;
     if (s.front() == '+') s.remove_prefix(1);
-    auto res = std::from_chars(s.data(), s.data() + s.size(), out);
-    return res.ec == std::errc() && res.ptr == s.data() + s.size() && std::isfinite(out);
+    return plat::parse_decimal(s, out) && std::isfinite(out);
 }
 
 bool parse_whole(std::string_view s, long& out) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/json_text.h"
+#include "platform/core/number_text.h"
 #include "platform/scene/scene_tree.h"
 #include "platform/services/storage.h"
 #include "scripts/global.h"
@@ -77,9 +78,7 @@ const SavedKey kSaved[] = {
 void write_number(std::string& out, double v) {
     if (!std::isfinite(v)) v = 0;  // JSON has no infinity; never write an unreadable file
     if (v == 0) v = 0;             // "-0" would read back as 0 and the file would not be stable
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    out.append(buf, res.ptr);
+    out += plat::shortest_fixed_text(v);
 }
 
 // The whole of `t` is a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?

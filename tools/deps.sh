@@ -10,9 +10,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth
+  emscripten dpkg-dev python3 chromium
 )
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${packages[@]}"
   exit 0
 fi
-exec "$(dirname "$0")/install-missing.sh" "${packages[@]}"
+"$(dirname "$0")/install-missing.sh" "${packages[@]}"
+# The browser tests' driver comes from npm; a node that brings its own npm
+# (and conflicts with Debian's) needs nothing more.
+command -v npm >/dev/null || "$(dirname "$0")/install-missing.sh" npm

@@ -13,3 +13,5 @@ ctest --test-dir build-test --output-on-failure -j "$jobs"
 # The save-file loader under libFuzzer with address and undefined-behaviour
 # checks, for a bounded number of inputs (its own clang build).
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}" tests/fuzz/run.sh build-fuzz
+# The web build in a real browser (headless Chromium).
+tools/test-web.sh

@@ -55,6 +55,9 @@ public:
     int pixel_width() const { return px_w_; }
     int pixel_height() const { return px_h_; }
     glm::vec2 design_size() const;
+    // The drawable was resized without an event of SDL's (a browser page
+    // sizing its canvas): takes the new size.
+    void refresh_size() { update_size(); }
     bool gles() const { return gles_; }
     SDL_Window* window() const { return window_; }
 

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     };
     unsigned n = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
     std::vector<std::thread> pool;
-    for (unsigned t = 0; t < n; ++t) pool.emplace_back(worker);
+    for (unsigned t = 1; t < n; ++t) pool.emplace_back(worker);
+    worker();  // this thread too: where there are no threads (a web build's generator), the only one
     for (auto& t : pool) t.join();
 
     const fs::path font_file = out / "fonts/game.ttf";

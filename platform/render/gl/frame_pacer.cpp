@@ -25,6 +25,12 @@ void FramePacer::before_frame() {
 }
 
 void FramePacer::after_frame() {
+#ifdef __EMSCRIPTEN__
+    // A browser paces frames itself (one a display frame) and WebGL cannot
+    // wait on a fence; its fence call through a loaded pointer also has a
+    // 64-bit argument that this emscripten cannot pass through a pointer.
+    return;
+#endif
     if (GLsync f = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) fences_.push_back(f);
     // Hand the frame over now: a surface whose swap does nothing (off-screen)
     // would otherwise keep it until the wait, and nothing would overlap.
