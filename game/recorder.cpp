@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/number_text.h"
+
 namespace game {
 
 namespace fs = std::filesystem;
@@ -62,11 +64,7 @@ void Recorder::write_start(const Start& s) {
     line("start-save " + (start_save_.empty() ? std::string("none") : start_save_));
 }
 
-static std::string number(float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);  // the shortest text that reads back as v
-    return std::string(buf, res.ptr);
-}
+static std::string number(float v) { return plat::shortest_text(v); }  // the shortest text that reads back as v
 
 // A key name as it may stand unquoted: letters, digits and single inner spaces.
 static bool plain_key(const std::string& k) {

@@ -45,8 +45,12 @@ TEST(NumberText, ShortestTextMatchesTheLibrary) {
         const std::uint64_t bits = rng();
         const double d = std::bit_cast<double>(bits);
         const float f = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-        if (std::isfinite(d)) ASSERT_EQ(plat::portable::shortest_text(d, false), library_general(d)) << bits;
-        if (std::isfinite(f)) ASSERT_EQ(plat::portable::shortest_text(f, true), library_general(f)) << bits;
+        if (std::isfinite(d)) {
+            ASSERT_EQ(plat::portable::shortest_text(d, false), library_general(d)) << bits;
+        }
+        if (std::isfinite(f)) {
+            ASSERT_EQ(plat::portable::shortest_text(f, true), library_general(f)) << bits;
+        }
         // Game-sized values: coins, metres, seconds.
         const double game = double(rng() % 2000000) / double(1 + rng() % 1000);
         ASSERT_EQ(plat::portable::shortest_text(float(game), true), library_general(float(game))) << game;
@@ -79,7 +83,9 @@ TEST(NumberText, ParsingAcceptsWhatFromCharsAcceptsWhole) {
         const bool got = plat::portable::parse_decimal(c.text, portable);
         EXPECT_EQ(got, c.ok) << c.text;
         EXPECT_EQ(plat::parse_decimal(c.text, library), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(portable, library) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(portable, library) << c.text;
+        }
     }
     std::mt19937_64 rng(11);
     for (int i = 0; i < 5000; ++i) {
@@ -94,6 +100,8 @@ TEST(NumberText, ParsingAcceptsWhatFromCharsAcceptsWhole) {
         float portable_f = 0, library_f = 0;
         const bool portable_ok = plat::portable::parse_decimal(text, portable_f);
         ASSERT_EQ(portable_ok, plat::parse_decimal(text, library_f)) << text;
-        if (portable_ok) ASSERT_EQ(std::bit_cast<std::uint32_t>(portable_f), std::bit_cast<std::uint32_t>(library_f)) << text;
+        if (portable_ok) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(portable_f), std::bit_cast<std::uint32_t>(library_f)) << text;
+        }
     }
 }
