@@ -460,9 +460,11 @@ void RandomPlayer::observe() {
         if (!seen_die_ && !seen_cdie_ && (die || cdie)) ++stats_.deaths;
         // Behind a death's panels the run's coins stand still but for a double.
         if ((seen_die_ || seen_cdie_) && (die || cdie) && run_coins != panel_coins_ &&
-            run_coins != 2 * panel_coins_)
+            run_coins != 2 * panel_coins_) {
             found("the run's coins went from " + std::to_string(panel_coins_) + " to " + std::to_string(run_coins) +
                   " behind the death panels: coins the run did not show; " + describe());
+            panel_coins_ = run_coins;  // told once; the bank check then follows this sum
+        }
     }
     if ((die || cdie) && (!(seen_die_ || seen_cdie_) || m != seen_main_ || run_coins == 2 * panel_coins_))
         panel_coins_ = run_coins;
