@@ -18,6 +18,9 @@ constexpr float kShadowScaleAtTop = 0.6f;
 constexpr float kShadowAlphaAtTop = 0.45f;
 // Below this much green the body is still black: nothing shows through it.
 constexpr float kXrayShows = 0.02f;
+// Drawn through everything, the skeleton must not show through the floor
+// once the cat has sunk this far into a pit.
+constexpr float kBelowTheTrack = -0.2f;
 
 // The prosthesis whose part holds `n`, as its equipped flag.
 const bool* equipped_flag(const plat::Node* n, const Global& g) {
@@ -69,7 +72,8 @@ void CatLooks::follow_xray() {
     auto& res = tree().resources();
     auto white = res.find_material("White");
     const float xray = white ? std::clamp(white->albedo.g, 0.f, 1.f) : 0.f;
-    const bool shows = xray > kXrayShows;
+    const auto* cat = node->parent() ? node->parent()->as_3d() : nullptr;
+    const bool shows = xray > kXrayShows && cat && cat->position.y > kBelowTheTrack;
     for (const char* name : {"Bone", "ProGlow"})
         if (auto m = res.find_material(name)) m->albedo.a = xray;
     for (plat::Node* b : bones_) b->visible = shows;
