@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libglm-dev nlohmann-json3-dev libstb-dev
   libgl1-mesa-dri libegl1 libgles2 libegl-dev libgles-dev libgl-dev
-  fonts-dejavu-core
+  fonts-dejavu-core python3
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth

@@ -183,20 +183,6 @@ bool chip(const std::string& out) {
     return c.save_png(out);
 }
 
-bool price_tag(const std::string& out, const std::string& price) {
-    Canvas c(128, 128);
-    Sdf tag = subtract(grow(polygon({{34, 38}, {110, 38}, {110, 90}, {34, 90}, {12, 64}}), 5), circle({30, 64}, 5));
-    Sdf string = polyline(cubic_bezier({30, 64}, {22, 40}, {10, 30}, {8, 14}, 12), 1.4f);
-    c.fill(string, solid(with_alpha(white, 0.8f)));
-    neon(c, tag, gold, 0.3f);
-    c.fill(ring({30, 64}, 6.5f, 1.2f), solid(hex("a87800")));
-    c.fill(outline(grow(polygon({{38, 44}, {106, 44}, {106, 84}, {38, 84}}), 2), 0.8f), solid(with_alpha(hex("a87800"), 0.7f)));
-    Sdf text = game_font().text(price, {72, 64}, 24, 62);
-    c.fill(moved(text, {0, 1.2f}), solid(with_alpha(hex("fff6c0"), 0.7f)));
-    c.fill(text, solid(hex("4a3300")));
-    return c.save_png(out);
-}
-
 // The coin of the workshop's counters and price rows.
 bool coin_icon(const std::string& out) {
     Canvas c(128, 128);
@@ -260,9 +246,7 @@ void add_shop_icons(Jobs& jobs) {
     jobs.push_back({d + "Echo.png", sonar_eye});
     jobs.push_back({d + "ScoreX.png", multiplier});
     jobs.push_back({d + "Chip.png", chip});
-    for (const char* price : {"100", "500", "1000"})
-        jobs.push_back({std::string("sprites/BoxMarket_Ico/") + price + ".png",
-                        [p = std::string(price)](const std::string& o) { return price_tag(o, p); }});
+    // The market's price tags are the market's own (icons_market.cpp).
 }
 
 }  // namespace art

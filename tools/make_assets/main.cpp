@@ -29,6 +29,16 @@ int main(int argc, char** argv) {
     art::add_sounds(jobs);
     art::add_music(jobs);
 
+    // Every file has one writer: two jobs writing one file at once would make
+    // the output depend on which of them finished last.
+    std::set<std::string> paths = {"fonts/game.ttf"};
+    for (const auto& j : jobs) {
+        if (!paths.insert(j.path).second) {
+            std::fprintf(stderr, "make_assets: %s is written by two jobs\n", j.path.c_str());
+            return 1;
+        }
+    }
+
     std::error_code ec;
     std::set<fs::path> dirs = {out / "fonts"};
     for (const auto& j : jobs) dirs.insert((out / j.path).parent_path());

@@ -4,8 +4,8 @@
 `xray_bone` meshes are the skeleton inside the body; `xray_glow` meshes repeat
 a prosthesis part's own mesh. Both are drawn through the body and shown only
 in the x-ray look (scripts/cat_looks.cpp); a run again replaces the old ones."""
-import copy, json, os
-CAT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes', 'cat.json')
+import copy, json, os, sys
+CAT = os.path.join(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes'), 'cat.json')
 
 def bone(mesh):
     return {"name": "xray_bone", "type": "MeshInstance", "visible": False, "props": {"mesh": mesh, "materials": ["Bone"]}}

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes scene data under scenes/ (run after editing the layout here)."""
-import json, math, os
-SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes')
+import json, math, os, sys
+SCENES = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes')
 def look(pos, target):
     d=[target[i]-pos[i] for i in range(3)]
     l=math.sqrt(sum(x*x for x in d)); d=[x/l for x in d]

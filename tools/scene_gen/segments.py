@@ -7,7 +7,7 @@ Segment layouts are kept here as tables so that each one can be checked
 """
 import json, os, sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scenes")
+ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scenes")
 SHELL = 20          # length of one tunnel shell
 LANES = (-1, 0, 1)
 

@@ -5,9 +5,9 @@ The segment is long: its detection area sits past the lesson "end", so the
 segment that follows it is built only once the tutorial is over and is a
 normal one.
 """
-import json, os
+import json, os, sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scenes")
+ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scenes")
 SHELL = 20
 FDIST = 160
 CAT, OBJECT, TRIGGER, DELT, XRAY, DETECT = 1, 2, 4, 8, 16, 32

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes scene data under scenes/ (run after editing the layout here)."""
-import json, os
-SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes')
+import json, os, sys
+SCENES = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes')
 def ctl(typ, name, pos=None, size=None, anchor=None, children=None, visible=True, props=None, connect=None, script=None, fields=None, pause=None):
     n={"name":name,"type":typ}
     p=dict(props or {})
