@@ -101,7 +101,16 @@ def objects():
             {"prim": "sphere", "radius": 0.13, "hemisphere": True, "caps": True, "rot": [0, 0, 90], "pos": [0.06, 0.42, 0], "surface": 0},
             {"prim": "cylinder", "radius": 0.13, "height": 0.12, "rot": [0, 0, 90], "pos": [0, 0.42, 0], "surface": 1, "caps": False},
             {"prim": "sphere", "radius": 0.13, "hemisphere": True, "caps": True, "rot": [0, 0, -90], "pos": [-0.06, 0.42, 0], "surface": 1}]},
-             ["pill/Up", "pill/Down"])], {"past": False, "first": False, "sost": False}))
+             ["pill/Up", "pill/Down"])], {"past": False, "first": False, "sost": False},
+        # The way out of a last chance: a ring of light under the pill and a
+        # column of light above it (scripts/pill_beacon.cpp beats them).
+        extra=[{"name": "Beacon", "type": "Node3D", "script": "pill_beacon", "props": {"position": [0, 0.42, 0]},
+                "children": [
+                    {"name": "Halo", "type": "MeshInstance", "props": {
+                        "mesh": {"prim": "plane", "size": [0.9, 0.9], "rot": [-90, 0, 0]}, "materials": ["pill_halo"]}},
+                    {"name": "Beam", "type": "MeshInstance", "props": {
+                        "mesh": {"prim": "plane", "size": [0.6, 2.4], "rot": [-90, 0, 0], "pos": [0, 1.2, 0]},
+                        "materials": ["pill_beam"]}}]}]))
 
 
 def wheels(radius, x, z):
