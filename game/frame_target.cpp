@@ -33,6 +33,7 @@ bool FrameTarget::open(const Config& c, std::string& error) {
     cfg.gles = c.gles;
     cfg.hidden = c.hidden;
     cfg.vsync = c.vsync;
+    cfg.title = "Cat Run";
     cfg.asset_root = c.asset_dir;
     if (!app_->open(cfg)) {
         error = app_->error();

@@ -8,6 +8,7 @@
 #include "platform/render/materials_loader.h"
 #include "platform/render/resources.h"
 #include "platform/scene/scene_loader.h"
+#include "scripts/register.h"
 #include "platform/scene/scene_view.h"
 #include "platform/app/open_url.h"
 #include "platform/services/ads.h"

@@ -99,7 +99,4 @@ private:
 // The folder of the save file: `user_data`, or the per-user preferences folder.
 std::string user_data_dir(const GameOptions& o);
 
-// Registers every game object's script class by name (scripts/register.cpp).
-void register_scripts();
-
 }  // namespace game

@@ -1,5 +1,6 @@
 // Every game object's script class, by the name scene data uses.
-#include "game/game.h"
+#include "scripts/register.h"
+
 #include "platform/scene/script.h"
 #include "scripts/Camera.h"
 #include "scripts/Car.h"

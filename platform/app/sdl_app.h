@@ -20,7 +20,7 @@ struct AppConfig {
     int width = 1280, height = 720;
     bool gles = false;  // OpenGL ES 3.0 (always on Android and iOS)
     bool hidden = false;
-    std::string title = "Cat Run";
+    std::string title;  // the window's caption, the app's name
     bool vsync = true;
     std::string asset_root;  // holds shaders/ and fonts/; "" = current folder
     std::string font_path;   // overrides <asset_root>/fonts/game.ttf
