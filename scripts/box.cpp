@@ -10,6 +10,7 @@
 #include "scripts/glow.h"
 #include "scripts/fx.h"
 #include "scripts/global.h"
+#include "scripts/loot.h"
 #include "scripts/sfx.h"
 
 namespace game {
@@ -19,6 +20,25 @@ using plat::Value;
 
 // Slot 2 of the body mesh shows the box's type.
 static constexpr int kIndicatorSlot = 2;
+
+// A box's indicator by type: colour and emission on the track, and as a
+// lot on the market's stand (a metal lot is lighter, to read on the stand).
+struct IndicatorLook {
+    const char* type;
+    const char *track_base, *track_emission;
+    const char *lot_base, *lot_emission;
+};
+static constexpr IndicatorLook kLooks[] = {
+    {"metal", "000000", "a3a3a3", "7d7d7d", "585858"},
+    {"plastic", "08ff00", "08ff00", "08ff00", "08ff00"},
+    {"rubber", "000000", "000000", "000000", "000000"},
+    {"gold", "ffd800", "775900", "ffd800", "775900"},
+};
+static const IndicatorLook* look_of(const std::string& type) {
+    for (const IndicatorLook& l : kLooks)
+        if (type == l.type) return &l;
+    return nullptr;
+}
 
 Box::Box() {
     wants_input = true;
@@ -54,15 +74,13 @@ void Box::ready() {
         plat::Random& rnd = *tree().services().random;
         const bool kept = rnd.range(0, 2) != 0;
         if (!kept) node->queue_free();
-        int t = rnd.range(1, 15);
+        const int t = rnd.range(1, 15);
+        type = t <= 7 ? "metal" : t <= 12 ? "plastic" : t <= 14 ? "rubber" : "gold";
         // A box that goes at once is never drawn: it needs its type, not its look.
-        auto show = [&](const char* base, const char* emission) {
-            if (kept) set_indicator(base, emission);
-        };
-        if (t <= 7) type = "metal", show("000000", "a3a3a3");
-        else if (t <= 12) type = "plastic", show("08ff00", "08ff00");
-        else if (t <= 14) type = "rubber", show("000000", "000000");
-        else type = "gold", show("ffd800", "775900");
+        if (kept) {
+            const IndicatorLook* l = look_of(type);
+            set_indicator(l->track_base, l->track_emission);
+        }
     } else {
         shopset(type);
     }
@@ -70,10 +88,7 @@ void Box::ready() {
 
 void Box::shopset(const std::string& typ) {
     type = typ;
-    if (typ == "metal") set_indicator("7d7d7d", "585858");
-    else if (typ == "plastic") set_indicator("08ff00", "08ff00");
-    else if (typ == "rubber") set_indicator("000000", "000000");
-    else if (typ == "gold") set_indicator("ffd800", "775900");
+    if (const IndicatorLook* l = look_of(typ)) set_indicator(l->lot_base, l->lot_emission);
     else if (typ == "random") {
         set_indicator("ffffff", nullptr);
         // A looping clip (the box's data): it turns for as long as it lives.
@@ -104,14 +119,10 @@ void Box::on_exited(plat::Node* other) {
 void Box::pick_up() {
     Global& g = Global::of(node);
     node->queue_free();
-    int draw = tree().services().random->range(0, 99);
-    int amount = draw < 60 ? 1 : draw < 90 ? 2 : 3;
+    const LootItem item = material_box_item(type, *tree().services().random);
     play_sfx(node, Sfx::Box);
     fx_burst(node, "box", world_position(node) + glm::vec3(0, 0.7f, 0), type);
-    if (type == "metal") g.iron += amount;
-    else if (type == "plastic") g.plastic += amount;
-    else if (type == "rubber") g.rubber += amount;
-    else if (type == "gold") g.gold += amount;
+    add_loot(g, item);
     plat::Node* items = get_node("/root/main/HUD/Items");
     if (!items) return;
     // The first free slot, counting the notices in the order they came.
@@ -123,7 +134,7 @@ void Box::pick_up() {
     auto notice = tree().templates().instance("ui/PlusItem");
     if (!notice) return;
     notice->set("type", type);
-    notice->set("lot", double(amount));
+    notice->set("lot", double(item.amount));
     notice->set("numb", double(slot));
     if (auto* c = dynamic_cast<plat::Control*>(notice.get())) c->position.y += slot * 50.f;
     items->add_child(std::move(notice));

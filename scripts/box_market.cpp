@@ -29,11 +29,6 @@ constexpr const char* kCostMaterial = "cost_plane";
 
 }  // namespace
 
-LootItem material_box_item(const std::string& kind, plat::Random& rnd) {
-    const int draw = rnd.range(0, 99);
-    return {kind, draw < 60 ? 1 : draw < 90 ? 2 : 3};
-}
-
 int random_box_count(plat::Random& rnd) {
     const int draw = rnd.range(0, 199);
     return draw < 10 ? 3 : draw < 40 ? 2 : draw < 100 ? 1 : 0;

@@ -27,7 +27,6 @@ class LootWindow;
 // The rolls of a purchase. A material box: one item of its material, 1, 2
 // or 3 (60 %, 30 %, 10 %). A random box: 3, 2, 1 or no items (5 %, 15 %,
 // 30 %, 50 %), each drawn from the table of random_box_item.
-LootItem material_box_item(const std::string& kind, plat::Random& rnd);
 int random_box_count(plat::Random& rnd);
 LootItem random_box_item(plat::Random& rnd);
 

@@ -7,18 +7,9 @@
 
 #include "scripts/global.h"
 #include "scripts/shop_catalog.h"
+#include "scripts/whole_number.h"
 
 namespace game {
-
-namespace {
-
-// The whole number at or below `v`, within lo..hi (lo for NaN).
-double whole_within(double v, double lo, double hi) {
-    if (!(v >= lo)) return lo;
-    return std::min(std::floor(v), hi);
-}
-
-}  // namespace
 
 void Global::clamp_levels() {
     for (double* level : {&TweenspeedLVL, &SlowmoLVL, &TMLVL, &ChanceLVL, &EchoLVL})

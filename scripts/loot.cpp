@@ -5,6 +5,7 @@
 #include <sstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/services/random.h"
 #include "scripts/global.h"
 
 namespace game {
@@ -44,6 +45,11 @@ constexpr double kMaxSavedAmount = 1000000;
 }  // namespace
 
 bool is_loot_kind(std::string_view kind) { return row_of(kind) != nullptr; }
+
+LootItem material_box_item(const std::string& kind, plat::Random& rnd) {
+    const int draw = rnd.range(0, 99);
+    return {kind, draw < 60 ? 1 : draw < 90 ? 2 : 3};
+}
 
 void add_loot(Global& g, const LootItem& item) {
     const KindRow* r = row_of(item.kind);

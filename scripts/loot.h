@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+namespace plat {
+class Random;
+}
+
 namespace game {
 
 class Global;
@@ -22,6 +26,10 @@ inline constexpr std::size_t kMaxLootItems = 3;  // a box never holds more
 
 // A kind that a roll can produce.
 bool is_loot_kind(std::string_view kind);
+// One material box's item: the kind with 1 unit (60%), 2 (30%) or 3 (10%),
+// one draw from 0 to 99. A box on the track and a market lot roll alike.
+LootItem material_box_item(const std::string& kind, plat::Random& rnd);
+
 // Adds one item to the stock by the kinds table; "energy" adds nothing.
 void add_loot(Global& g, const LootItem& item);
 // The take of loot still pending in G (a run that starts before the loot

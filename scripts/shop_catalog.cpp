@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "scripts/whole_number.h"
+
 namespace game {
 
 const std::array<Prosthesis, 6> kProstheses = {{
@@ -35,18 +37,12 @@ int top_level_of(const Global& g, std::string_view kind) {
     return 4;
 }
 
-static int whole_within(double v, int lo, int hi) {
-    if (!(v >= lo)) return lo;  // also NaN
-    if (v > hi) return hi;
-    return int(std::floor(v));
-}
-
 int level_of(const Global& g, std::string_view kind) {
-    if (kind == "Chip") return whole_within(g.ChipLVL, 0, 4);
+    if (kind == "Chip") return int(whole_within(g.ChipLVL, 0, 4));
     const Prosthesis* p = prosthesis_named(kind);
     if (!p) p = prosthesis_crafted_as(kind);
     if (!p) return 0;
-    return whole_within(g.*(p->level), 1, top_level_of(g, p->name));
+    return int(whole_within(g.*(p->level), 1, top_level_of(g, p->name)));
 }
 
 Price price_of(const Global& g, std::string_view kind) {
