@@ -99,6 +99,16 @@ void HUD::count_next_second(std::string_view button) {
     if (auto* t = get<plat::Timer>(std::string(button) + "/timer")) t->start(1);
 }
 
+bool HUD::phase_second(std::string_view button, int& elapsed, double length) {
+    if (elapsed != length) {
+        elapsed += 1;
+        button_seconds(button, length - elapsed);
+        return false;
+    }
+    elapsed = 0;
+    return true;
+}
+
 void HUD::ready() {
     Global& g = G();
     run_end.ready();

@@ -45,6 +45,11 @@ public:
     void button_seconds(std::string_view button, double seconds);
     // Starts the 1-s timer of an ability button's count.
     void count_next_second(std::string_view button);
+    // One second of an ability's phase (its running time or its cooldown),
+    // `length` seconds long, counted in `elapsed`: shows the seconds left on
+    // the button and returns false; once the phase is over, returns true with
+    // `elapsed` back at 0 and leaves the button's text to the caller.
+    bool phase_second(std::string_view button, int& elapsed, double length);
 };
 
 }  // namespace game

@@ -52,26 +52,14 @@ void HudSlowmo::_on_slow_pressed() {
 void HudSlowmo::_on_slowmotimeout() {
     Global& g = hud_.G();
     if (g.slow) {
-        if (SlowmoCDbreak != g.SlowmoTime) {
-            SlowmoCDbreak += 1;
-            hud_.button_seconds("Slow", g.SlowmoTime - SlowmoCDbreak);
-            hud_.count_next_second("Slow");
-        } else {
-            SlowmoCDbreak = 0;
-            _on_slow_pressed();
-            SlowmoCD = true;
-        }
+        if (!hud_.phase_second("Slow", SlowmoCDbreak, g.SlowmoTime)) return hud_.count_next_second("Slow");
+        _on_slow_pressed();
+        SlowmoCD = true;
         return;
     }
-    if (SlowmoCDbreak != g.SlowmoCD) {
-        SlowmoCDbreak += 1;
-        hud_.button_seconds("Slow", g.SlowmoCD - SlowmoCDbreak);
-        hud_.count_next_second("Slow");
-    } else {
-        SlowmoCDbreak = 0;
-        hud_.button_text("Slow", "_sm_key");
-        SlowmoCD = false;
-    }
+    if (!hud_.phase_second("Slow", SlowmoCDbreak, g.SlowmoCD)) return hud_.count_next_second("Slow");
+    hud_.button_text("Slow", "_sm_key");
+    SlowmoCD = false;
 }
 
 }  // namespace game

@@ -44,11 +44,7 @@ bool HudTimeShift::try_return() {
 void HudTimeShift::_on_TMtimeout() {
     Global& g = hud_.G();
     if (!g.TMCDbool) {
-        if (TMCDbreak != g.TMTime) {
-            TMCDbreak += 1;
-            hud_.button_seconds("TM", g.TMTime - TMCDbreak);
-        } else {
-            TMCDbreak = 0;
+        if (hud_.phase_second("TM", TMCDbreak, g.TMTime)) {
             if (g.slow) hud_.slowmo._on_slow_pressed();
             return_due_ = !_on_TM_pressed() && g.super;
             g.TMCDbool = true;
@@ -57,16 +53,10 @@ void HudTimeShift::_on_TMtimeout() {
         return;
     }
     if (return_due_) return_due_ = g.super && !try_return();
-    if (TMCDbreak != g.TMCD) {
-        TMCDbreak += 1;
-        hud_.button_seconds("TM", g.TMCD - TMCDbreak);
-        hud_.count_next_second("TM");
-    } else {
-        TMCDbreak = 0;
-        hud_.button_text("TM", "_tm_key");
-        g.TMCDbool = false;
-        if (return_due_) return_due_ = g.super && !_on_TM_pressed();
-    }
+    if (!hud_.phase_second("TM", TMCDbreak, g.TMCD)) return hud_.count_next_second("TM");
+    hud_.button_text("TM", "_tm_key");
+    g.TMCDbool = false;
+    if (return_due_) return_due_ = g.super && !_on_TM_pressed();
 }
 
 }  // namespace game
