@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/app/key_names.h"
 #include "platform/core/number_text.h"
 
 namespace game {
@@ -84,7 +85,13 @@ std::string Recorder::report_text(const plat::InputEvent& e) {
         case T::TouchDown: return "touch " + at + finger;
         case T::TouchUp: return "lift " + at + finger;
         case T::Drag: return "drag " + number(e.relative.x) + " " + number(e.relative.y) + " " + at + finger;
-        case T::Key: return "key " + (plain_key(e.key) ? e.key : nlohmann::json(e.key).dump());
+        case T::Key:
+            // A name a script could not read back (none of the keys the game
+            // acts on) stays in the file as a comment.
+            if (!plat::is_key_name(e.key)) return "";
+            return "key " + (plain_key(e.key) ? e.key
+                                              : nlohmann::json(e.key).dump(-1, ' ', false,
+                                                                           nlohmann::json::error_handler_t::replace));
     }
     return {};
 }
@@ -98,7 +105,15 @@ void Recorder::resize(int width, int height) {
     reports_.push_back("resize " + std::to_string(width) + " " + std::to_string(height));
 }
 
-void Recorder::input(const plat::InputEvent& e) { reports_.push_back(report_text(e)); }
+void Recorder::input(const plat::InputEvent& e) {
+    std::string text = report_text(e);
+    if (text.empty()) {
+        line("# a key SDL names " + nlohmann::json(e.key).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) +
+             ", which no script can name, was pressed here");
+        return;
+    }
+    reports_.push_back(std::move(text));
+}
 
 void Recorder::flush_idle() {
     if (idle_ > 0) line("frames " + std::to_string(idle_));

@@ -47,7 +47,8 @@ public:
 
     const std::string& start_save_name() const { return start_save_; }
 
-    // One report as a command of the script language.
+    // One report as a command of the script language; "" for a key whose
+    // name no script can read back.
     static std::string report_text(const plat::InputEvent& e);
 
 private:

@@ -99,6 +99,10 @@ bool ScriptStartFolder::apply(const ScriptStart& start, const std::string& scrip
         return false;
     }
     if (storage.exists(Global::kSaveFile)) {
+        // The very save the recording starts from (copied there by hand) is
+        // no one else's: nothing is replaced.
+        const std::optional<std::string> there = storage.read(Global::kSaveFile);
+        if (!start.start_save->empty() && there && *there == save) return true;
         error = "start-save: " + cli.user_data + " already holds a save; a replay starts in a folder of its own, "
                 "so that no player's save is replaced";
         return false;

@@ -71,6 +71,11 @@ TEST(Recorder, EveryReportReadsBackAsItself) {
     }
 }
 
+TEST(Recorder, AKeyNoScriptCouldNameIsNoReport) {
+    EXPECT_EQ(game::Recorder::report_text(report(T::Key, 0, {}, {}, "No Such Key")), "");
+    EXPECT_EQ(game::Recorder::report_text(report(T::Key, 0, {}, {}, "")), "");
+}
+
 class RecorderFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,8 +120,12 @@ TEST_F(RecorderFile, LinesRunTheFramesAsTheyRanAndGoToDiskAtOnce) {
     rec.resize(1280, 720);
     rec.input(report(T::TouchDown, 1, {10, 20}));
     rec.frame_ran();  // frame 131 with three reports
+    rec.input(report(T::Key, 0, {}, {}, "No Such\nKey"));
     rec.frame_ran();
     const std::string so_far = read(dir / "r.cat");  // as a kill here would leave it
+    EXPECT_NE(so_far.find("\n# a key SDL names \"No Such\\nKey\", which no script can name, was pressed here\n"),
+              std::string::npos)
+        << so_far;
     rec.input(report(T::Key, 0, {}, {}, "Escape"));
     rec.app_closed();
 

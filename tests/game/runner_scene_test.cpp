@@ -484,7 +484,7 @@ TEST_F(ScriptFile, StartSaveIsTheSaveTheGameStartsFrom) {
     // A game that saved 123456 coins.
     ASSERT_EQ(run_file(dir.file("first.cat", "set G.coins 123456\napp close\n")), 0) << err.str();
     fs::copy_file(fs::path(dir.user()) / "cat_released.json", dir.root() / "rec.cat.start.json");
-    const std::string script = dir.file("rec.cat", "start-save rec.cat.start.json\nexpect G.coins 123456\n");
+    const std::string script = dir.file("rec.cat", "start-save rec.cat.start.json\nexpect G.coins 123456\nset G.coins 8000\napp close\n");
     const fs::path user = dir.root() / "replay";
     game::CliOptions cli;
     cli.headless = true;
@@ -495,7 +495,7 @@ TEST_F(ScriptFile, StartSaveIsTheSaveTheGameStartsFrom) {
     ASSERT_EQ(game::run_script_file(cli, out, err), 0) << err.str();
     EXPECT_TRUE(fs::exists(user / "cat_released.json"));
 
-    // A folder that holds a save already is never written over.
+    // A folder that holds a save already (the replay's own end) is never written over.
     const std::string before = [&] {
         std::ifstream in(user / "cat_released.json");
         std::stringstream t;
@@ -504,6 +504,13 @@ TEST_F(ScriptFile, StartSaveIsTheSaveTheGameStartsFrom) {
     }();
     EXPECT_EQ(game::run_script_file(cli, out, err), 2);
     EXPECT_NE(err.str().find("already holds a save"), std::string::npos) << err.str();
+    // The start save itself, copied there by hand, is no one's to lose.
+    const fs::path by_hand = dir.root() / "by_hand";
+    fs::create_directories(by_hand);
+    fs::copy_file(dir.root() / "rec.cat.start.json", by_hand / "cat_released.json");
+    game::CliOptions again = cli;
+    again.user_data = by_hand.string();
+    EXPECT_EQ(game::run_script_file(again, out, err), 0) << err.str();
     std::ifstream in(user / "cat_released.json");
     std::stringstream after;
     after << in.rdbuf();
