@@ -193,7 +193,7 @@ test('the game plays in the browser: menu, a run by touch, the background, a rel
 
 // The scenario scripts, run by the page's script runner and by the native
 // catrun: the same output and the same exit status.
-const scenarios = ['fresh_start', 'runner_play', 'runner_time', 'run_lanes', 'run_input_swipe', 'run_jump', 'pickup_coins', 'hazard_pit',
+const scenarios = ['tutorial_first_run', 'fresh_start', 'runner_play', 'runner_time', 'run_lanes', 'run_input_swipe', 'run_jump', 'pickup_coins', 'hazard_pit',
   'pause_countdown', 'death_continue_once', 'shop_craft_and_equip', 'market_random_two', 'timeshift_stay_and_return',
   'shop_damaged_file_mended', 'score_timing', 'malformed_bad_command'];
 
