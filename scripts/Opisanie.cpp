@@ -39,6 +39,37 @@ std::array<double, 5> Opisanie::stock() const {
 
 void Opisanie::process(double) {
     if (!to.empty() && stock() != priced_against_) price_rows();
+    show_what_the_button_does();
+}
+
+// What a press of the action button would do, under it, and a button that
+// looks off when the press can do nothing: too little to pay, or the top level.
+void Opisanie::show_what_the_button_does() {
+    if (to.empty()) return;
+    const Global& g = G();
+    const char* hint = "";
+    bool can_act = true;
+    if (action_is("_use_button") && to != "Chip") {
+        const Prosthesis* p = prosthesis_crafted_as(to);
+        if (p && g.*(p->equipped)) {
+            hint = "_hint_take_off";
+        } else if (g.chipset >= g.ChipLVL) {  // every usable slot holds one (or none is bought)
+            hint = "_hint_no_slot";
+            can_act = false;
+        } else {
+            hint = "_hint_equip";
+        }
+    } else if (is_upgrade_kind(to) && level_of(g, to) >= top_level_of(g, to)) {
+        hint = "_hint_top";
+        can_act = false;
+    } else if (!affords(g, price_of(g, to))) {
+        hint = "_hint_short";
+        can_act = false;
+    } else if (to == "Chip") {
+        hint = "_hint_chip";
+    }
+    if (auto* l = get<plat::Label>("Hint")) l->text = hint;
+    if (auto* b = get<plat::Control>("action")) b->modulate.a = can_act ? 1.f : 0.45f;
 }
 
 void Opisanie::set_action(const char* key) {
@@ -69,6 +100,7 @@ void Opisanie::toshow(const std::string& tofunc) {
     stext();
     show_text();
     set_action("_upgrade_obutton");
+    show_what_the_button_does();
 }
 
 void Opisanie::toshowCR(const std::string& tofunc, bool buy) {
@@ -79,6 +111,7 @@ void Opisanie::toshowCR(const std::string& tofunc, bool buy) {
     sprice();
     stext();
     show_text();
+    show_what_the_button_does();
 }
 
 void Opisanie::sprice() {
@@ -125,6 +158,8 @@ void Opisanie::stext() {
     text.clear();
     for (const std::string& key : text_keys_of(to)) text += tree().services().translate(key);
     const ValueRows v = values_of(g, to);
+    if (auto* n1 = get<plat::Label>("H1/Name")) n1->text = v.name1;
+    if (auto* n2 = get<plat::Label>("H2/Name")) n2->text = v.name2;
     if (v.craft) return setH(0, 0, 0, 0, true);
     setH(v.now1, v.next1, v.now2, v.next2);
     if (auto* i1 = get<plat::TextureRect>("H1/UPicon")) i1->texture = v.icon1;

@@ -42,6 +42,7 @@ private:
     bool action_is(const char* key) const;
     // The price rows of the amounts, plain or red against the stock now.
     void price_rows();
+    void show_what_the_button_does();
     std::array<double, 5> stock() const;
     std::array<double, 5> priced_against_{};  // the stock the rows were coloured for
 };

@@ -94,22 +94,31 @@ ValueRows values_of(const Global& g, std::string_view kind) {
     r.icon1 = icon;
     if (kind == "Tween") {
         row1(at(g.TweenspeedTimeLVL, L), at(g.TweenspeedTimeLVL, L) - 0.2);
+        r.name1 = "_row_lane_time";
     } else if (kind == "Slow") {
         row1(at(g.SlowmoTimeLVL, L), at(g.SlowmoTimeLVL, L + 1));
         row2(at(g.SlowmoCDLVL, L), at(g.SlowmoCDLVL, L) - 15);
         r.icon2 = icon;
+        r.name1 = "_row_slow_time";
+        r.name2 = "_row_cooldown";
     } else if (kind == "TM") {
         row1(at(g.TMTimeLVL, L), at(g.TMTimeLVL, L + 1));
         row2(at(g.TMCDLVL, L), at(g.TMCDLVL, L) - 30);
         r.icon2 = icon;
+        r.name1 = "_row_past_time";
+        r.name2 = "_row_cooldown";
     } else if (kind == "Chance") {
         row1(at(g.ChanceTimeLVL, L), at(g.ChanceTimeLVL, L + 1));
         row2(at(g.ChancePercentLVL, L), at(g.ChancePercentLVL, L) + 5);
         r.icon2 = icon;
+        r.name1 = "_row_countdown";
+        r.name2 = "_row_chance";
     } else if (kind == "Echo") {
         row1(at(g.EchoLVLtable, L), at(g.EchoLVLtable, L) + 5);
+        r.name1 = "_row_sight";
     } else {  // ScoreX, Chip: the level itself
         row1(L, L + 1);
+        r.name1 = kind == "Chip" ? "_row_slots" : "_row_multiplier";
     }
     return r;
 }

@@ -48,6 +48,7 @@ int top_level_of(const Global& g, std::string_view kind);
 struct ValueRows {
     double now1 = 0, next1 = 0, now2 = 0, next2 = 0;
     std::string icon1, icon2;
+    std::string name1, name2;  // translation keys naming what each row measures
     bool craft = false;  // a craft entry: no rows, no icons
 };
 ValueRows values_of(const Global& g, std::string_view kind);

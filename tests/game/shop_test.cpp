@@ -5,6 +5,7 @@
 
 #include "game_fixture.h"
 #include "platform/services/random.h"
+#include "platform/services/translation.h"
 #include "scripts/Shop.h"
 #include "scripts/box_market.h"
 
@@ -596,3 +597,78 @@ TEST_F(Workshop, EquipUsesOnlyUsableSlotsAndUnequipAlwaysUnequips) {
     EXPECT_FALSE(G().SlowmoActive);
     EXPECT_EQ(G().SlowmoTime, 5);
 }
+
+namespace {
+
+// What the action button would do is written under it, and the button looks
+// off exactly when a press can do nothing; the hint tells the truth: pressing
+// does what it said.
+TEST_F(Workshop, TheActionButtonSaysWhatAPressDoesAndLooksOffWhenItCannot) {
+    auto hint = [&](const char* panel) { return text(std::string(panel) + "/Hint"); };
+    auto looks_off = [&](const char* panel) {
+        return dynamic_cast<plat::Control*>(node(std::string(panel) + "/action"))->modulate.a < 0.75f;
+    };
+    open();
+    give({10, 10, 10, 10, 100});
+    show("TweenP");
+    EXPECT_EQ(hint(kCr), "_hint_short");
+    EXPECT_TRUE(looks_off(kCr));
+    show("Tween");
+    EXPECT_EQ(hint(kUp), "_hint_short");
+    EXPECT_TRUE(looks_off(kUp));
+    rich();
+    frames(1);
+    EXPECT_EQ(hint(kUp), "") << "the stock changed under the open panel";
+    EXPECT_FALSE(looks_off(kUp));
+    show("Chip");
+    EXPECT_EQ(hint(kCr), "_hint_chip") << "the chip entry's Upgrade buys a slot";
+    EXPECT_FALSE(looks_off(kCr));
+    action("TweenP");  // crafted, no usable slot yet
+    EXPECT_TRUE(G().TweenspeedBuy);
+    EXPECT_EQ(hint(kCr), "_hint_no_slot");
+    EXPECT_TRUE(looks_off(kCr));
+    action("Chip");
+    show("TweenP");
+    EXPECT_EQ(hint(kCr), "_hint_equip");
+    EXPECT_FALSE(looks_off(kCr));
+    press(std::string(kCr) + "/action");
+    EXPECT_TRUE(G().TweenspeedActive) << "the press equipped it, as the hint said";
+    EXPECT_EQ(hint(kCr), "_hint_take_off");
+    EXPECT_FALSE(looks_off(kCr));
+    press(std::string(kCr) + "/action");
+    EXPECT_FALSE(G().TweenspeedActive) << "the press took it off, as the hint said";
+    EXPECT_EQ(hint(kCr), "_hint_equip");
+    for (int level = 1; level < 4; ++level) action("Tween");
+    ASSERT_EQ(G().TweenspeedLVL, 4);
+    EXPECT_EQ(hint(kUp), "_hint_top");
+    EXPECT_TRUE(looks_off(kUp));
+    // Every hint reads as words in both languages.
+    for (const char* lang : {"en", "ru"}) {
+        game->tree().services().translation->set_language(lang);
+        for (const char* key : {"_hint_short", "_hint_chip", "_hint_no_slot", "_hint_equip", "_hint_take_off", "_hint_top"})
+            EXPECT_NE(game->tree().services().translate(key), key) << lang << " " << key;
+    }
+}
+
+// Each value row says what it measures, in both languages; a row without a
+// value has no name either.
+TEST_F(Workshop, EveryValueRowIsNamed) {
+    open();
+    for (const char* kind : {"Tween", "Slow", "TM", "Chance", "Echo", "ScoreX", "Chip", "TweenP"}) {
+        SCOPED_TRACE(kind);
+        show(kind);
+        const char* panel = std::string(kind) == "Chip" || std::string(kind).back() == 'P' ? kCr : kUp;
+        for (const char* row : {"/H1", "/H2"}) {
+            const std::string value = text(panel + std::string(row) + "/RichText");
+            const std::string name = text(panel + std::string(row) + "/Name");
+            EXPECT_EQ(value.empty(), name.empty()) << row << ": value '" << value << "', name '" << name << "'";
+            for (const char* lang : {"en", "ru"}) {
+                game->tree().services().translation->set_language(lang);
+                if (!name.empty()) EXPECT_NE(game->tree().services().translate(name), name) << lang << row;
+            }
+            game->tree().services().translation->set_language("en");
+        }
+    }
+}
+
+}  // namespace

@@ -33,6 +33,12 @@ const std::map<std::string, std::vector<std::vector<std::string>>> kRuntimeTexts
     {"loc/POFirst/Lesson/coins", {{"_Obychenie_5.2"}}},
     {"loc/POFirst/Lesson/scores", {{"_Obychenie_5.3"}}},
     {"loc/POFirst/Lesson/TapHint", {{"_tap_to_go_on"}}},
+    {"Shop/list/Upgrade/Opisanie/H1/Name",
+     {{"_row_lane_time"}, {"_row_slow_time"}, {"_row_past_time"}, {"_row_countdown"}, {"_row_sight"},
+      {"_row_multiplier"}, {"_row_slots"}}},
+    {"Shop/list/Upgrade/Opisanie/H2/Name", {{"_row_cooldown"}, {"_row_chance"}}},
+    {"Shop/list/Craft/Opisanie/Hint",
+     {{"_hint_equip"}, {"_hint_take_off"}, {"_hint_no_slot"}, {"_hint_short"}, {"_hint_top"}, {"_hint_chip"}}},
 };
 
 class TextFit : public GameFixture {

@@ -146,11 +146,15 @@ bool sonar_eye(const std::string& out) {
     return c.save_png(out);
 }
 
+// A multiplier sign with an arrow up: the tile names no factor (it starts at
+// x1 and climbs with the level).
 bool multiplier(const std::string& out) {
     Canvas c(128, 128);
-    Sdf text = game_font().text("x2", {64, 66}, 58, 104);
-    c.glow(text, with_alpha(gold, 0.45f), 10);
-    neon(c, grow(text, 1), gold, 0.2f);
+    Sdf text = game_font().text("x", {52, 74}, 72, 76);
+    Sdf arrow = unite({grow(polygon({{104, 12}, {122, 36}, {86, 36}}), 1.5f), rounded_rect({104, 48}, {4, 14}, 2)});
+    Sdf sign = unite({text, arrow});
+    c.glow(sign, with_alpha(gold, 0.45f), 10);
+    neon(c, grow(sign, 1), gold, 0.2f);
     return c.save_png(out);
 }
 

@@ -94,17 +94,21 @@ def price_row(name, x, y):
     return ctl("Control",name,[x,y],[164,44],visible=False,children=[
         ctl("TextureRect","UPicon",[0,2],[40,40]),
         ctl("RichTextLabel","RichText",[46,0],[118,44],props={"text":"","font_size":24,"halign":"left","valign":"center"})])
+# Icon, what the row measures, then the value now and (in lime) after the upgrade.
 def value_row(name, y):
     return ctl("Control",name,[20,y],[506,48],children=[
         ctl("TextureRect","UPicon",[0,2],[44,44]),
-        ctl("RichTextLabel","RichText",[56,0],[450,48],props={"text":"","font_size":28,"halign":"left","valign":"center"})])
+        label("Name","",[56,0],[250,48],fs=20,halign="left",color="9fb6c8"),
+        ctl("RichTextLabel","RichText",[312,0],[194,48],props={"text":"","font_size":28,"halign":"left","valign":"center"})])
 def description_panel():
     return ctl("Panel","Opisanie",[446,0],[546,500],script="Opisanie",visible=False,props={"style":"panel"},children=[
         label("Label","",[20,14],[506,160],fs=21,halign="left",valign="top",color="e6f4ff"),
         value_row("H1",178), value_row("H2",228),
         price_row("I1",20,284), price_row("I2",190,284), price_row("I3",360,284),
         price_row("I4",20,334), price_row("I5",190,334),
-        ctl("Button","action",[123,404],[300,76],props={"text":"_upgrade_obutton","font_size":30,"style":"play"},
+        # What the button would do now (equip, take off, not enough, top level).
+        label("Hint","",[20,378],[506,26],fs=18,color="ffe077"),
+        ctl("Button","action",[123,408],[300,76],props={"text":"_upgrade_obutton","font_size":30,"style":"play"},
             connect=[on("pressed","BuyAccess")])])
 def item_tile(kind, icon, k, script, name_key):
     return ctl("TextureButton",kind,[(k%3)*TILE_STEP,(k//3)*TILE_STEP],[TILE,TILE],script=script,fields={"type":kind},
