@@ -137,13 +137,19 @@ void Menu::sound_pressed() {
 }
 
 // Back (a phone's key, or Escape) acts on what the player sees: in the shop
-// it leaves the shop (settings panels left open on the hidden menu stay as
-// they are); on the menu it folds an open settings panel, and with none open
+// it leaves the shop unless the loot window holds it (settings panels left
+// open on the hidden menu stay as they are); on the menu it folds an open settings panel, and with none open
 // leaves the app without asking.
 void Menu::back_pressed() {
     Value current;
     main()->get("currentMenu", current);
-    if (plat::as_string(current) == "shop") return _on_Menu_pressed();
+    if (plat::as_string(current) == "shop") {
+        // The loot window holds the shop until its loot is taken, as it
+        // holds the shop's back button and the swipe.
+        plat::Node* loot = get_node("../Shop/loot");
+        if (!(loot && loot->visible)) _on_Menu_pressed();
+        return;
+    }
     for (const char* path : {"SettingsButton/Panel/graphics", "SettingsButton"}) {
         plat::Node* b = get_node(path);
         Value opened;

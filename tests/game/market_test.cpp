@@ -93,6 +93,12 @@ TEST_F(Market, OpenWindowHoldsTheStandTheWorkshopButtonsAndTheSwipe) {
     plat::Value menu;
     game->main()->get("currentMenu", menu);
     EXPECT_EQ(plat::as_string(menu), "shop");
+    // Nor does Back (a phone's key, Escape) leave the shop with the loot waiting.
+    key("Escape");
+    game->main()->get("currentMenu", menu);
+    EXPECT_EQ(plat::as_string(menu), "shop");
+    EXPECT_TRUE(window_open());
+    EXPECT_FALSE(game->quit_requested());
     press("Shop/just_take");
     EXPECT_FALSE(window_open());
     EXPECT_EQ(game->tree().control_at(lot), nullptr);
