@@ -61,10 +61,7 @@ int play_window(const CliOptions& cli, std::ostream& out, std::ostream& err, con
     Game& game = *booted;
     plat::SdlApp& app = *target.app();
     if (rec) rec->write_start({*gopts.seed, app.pixel_width(), app.pixel_height(), game.language(), cli.quality, cli.ads});
-    app.on_quit = [&game, &rec] {
-        if (rec) rec->app_closed();
-        game.save_now();
-    };
+    app.on_quit = [&game] { game.save_now(); };
     app.on_app_event = [&game, &rec](plat::AppEvent e) {
         if (rec) rec->app_event(e);
         game.app_event(e);
@@ -83,7 +80,11 @@ int play_window(const CliOptions& cli, std::ostream& out, std::ostream& err, con
         if (hooks && hooks->before_poll) hooks->before_poll(game, app, frame);
         events.clear();
         app.poll(events, quit);  // saves through on_quit when quitting
-        if (quit) break;
+        if (quit) {
+            // After the poll's app events, which the game heard even so.
+            if (rec) rec->app_closed();
+            break;
+        }
         game.tree().view_size = app.design_size();
         if (rec && (app.pixel_width() != drawable_w || app.pixel_height() != drawable_h)) {
             drawable_w = app.pixel_width(), drawable_h = app.pixel_height();

@@ -42,7 +42,8 @@ public:
     void input(const plat::InputEvent& e);
     // That frame ran.
     void frame_ran();
-    // The app ends before the next frame (the window closed, quit asked).
+    // The app ends before the next frame (the window closed, quit asked):
+    // the reports of its last poll, which the game still heard, then `app close`.
     void app_closed();
 
     const std::string& start_save_name() const { return start_save_; }

@@ -438,19 +438,25 @@ TEST_F(RecordReplay, ARecordingCutInTheMiddleReplaysUpToItsLastLine) {
     p.key(SDLK_RIGHT);
     p.click("HUD/pause");
     p.wait_frames(60);
-    p.steps.push_back([](game::Game&, plat::SdlApp&, long) {
+    // The window closes, and loses the focus in the same poll: the game
+    // hears that too, so it goes before the close.
+    p.steps.push_back([](game::Game&, plat::SdlApp& app, long) {
         SDL_Event e{};
         e.type = SDL_QUIT;
         SDL_PushEvent(&e);
+        Player::push_window_event(app, SDL_WINDOWEVENT_FOCUS_LOST);
         return true;
     });
     play(p);
     ASSERT_EQ(p.stuck, "");
     const std::string text = read_file(recording);
-    ASSERT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), "app close\n") << "the window closed";
+    ASSERT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), "app focus-lost ; app close\n") << "the window closed";
     int checked = 0;
     replay_line_by_line(recording, dir / "whole", &checked);
     ASSERT_GT(checked, 0);
+    std::string said;
+    ASSERT_EQ(replay_file(recording, dir / "whole_file", true, &said), 0) << said;
+    EXPECT_EQ(read_file(dir / "whole_file" / "cat_released.json"), final_save);
 
     std::string cut = text.substr(0, text.find('\n', text.size() / 2) + 1);
     ASSERT_EQ(cut.find("app close"), std::string::npos);
@@ -461,7 +467,6 @@ TEST_F(RecordReplay, ARecordingCutInTheMiddleReplaysUpToItsLastLine) {
     replay_line_by_line(dir / "cut.cat", dir / "cut_lines", &cut_checked);
     EXPECT_GT(cut_checked, 3);
     EXPECT_LT(cut_checked, checked);
-    std::string said;
     EXPECT_EQ(replay_file(dir / "cut.cat", dir / "cut_replay", true, &said), 0) << said;
 }
 
