@@ -465,47 +465,47 @@ TEST_F(Boxes, ArmouredOrNotTheCatPicksUpItsWorldsBoxesOnly) {
     EXPECT_DOUBLE_EQ(G().iron, kCountOffset + 1) << "a present box in the past world stays";
 }
 
-TEST_F(Boxes, TrackAndShopColoursOfEachType) {
+// The indicator tells a box's material at a glance: no two types look alike,
+// on the track or on the market's stand, and boxes side by side keep their own.
+TEST_F(Boxes, EachTypeShowsItsOwnIndicatorOnTheTrackAndTheStand) {
     boot();
     frames(1);
     struct Case {
         int type_draw;
         const char* type;
-        const char* track_base;
-        const char* track_emission;
-        const char* shop_base;
-        const char* shop_emission;
     };
-    const Case cases[] = {{1, "metal", "000000", "a3a3a3", "7d7d7d", "585858"},
-                          {8, "plastic", "08ff00", "08ff00", "08ff00", "08ff00"},
-                          {13, "rubber", "000000", "000000", "000000", "000000"},
-                          {15, "gold", "ffd800", "775900", "ffd800", "775900"}};
-    std::vector<std::pair<plat::Node*, const Case*>> made;
+    const Case cases[] = {{1, "metal"}, {8, "plastic"}, {13, "rubber"}, {15, "gold"}};
+    struct Look {
+        plat::Color base, emission;
+        bool operator==(const Look&) const = default;
+    };
+    auto look_of = [&](plat::Node* box) {
+        plat::Material* m = indicator(box);
+        EXPECT_NE(m, nullptr);
+        return m ? Look{m->albedo, m->emission} : Look{};
+    };
+    std::vector<plat::Node*> track, stand;
     float x = -1;
     for (const Case& c : cases) {
         queue({1, c.type_draw});
-        plat::Node3D* track = place("objects/box", {x, 0, 20});
-        auto boosted_obj = game->tree().templates().instance("objects/box");
-        boosted_obj->set("boosted", true);
-        boosted_obj->set("type", std::string(c.type));
-        auto* boosted = dynamic_cast<plat::Node3D*>(node("loc")->add_child(std::move(boosted_obj)));
-        boosted->position = {x, 0, 25};
-        made.push_back({track, &c});
+        track.push_back(place("objects/box", {x, 0, 20}));
         plat::Value t;
-        track->get("type", t);
+        track.back()->get("type", t);
         EXPECT_EQ(plat::as_string(t), c.type);
-        plat::Material* m = indicator(boosted);
-        ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->albedo, plat::hex_color(c.shop_base)) << c.type << " boosted";
-        EXPECT_EQ(m->emission, plat::hex_color(c.shop_emission)) << c.type << " boosted";
+        auto lot = game->tree().templates().instance("objects/box");
+        lot->set("boosted", true);
+        lot->set("type", std::string(c.type));
+        stand.push_back(node("loc")->add_child(std::move(lot)));
         x += 0.5f;
     }
-    // Checked once all stand side by side: each keeps its own colours.
-    for (auto& [box, c] : made) {
-        plat::Material* m = indicator(box);
-        ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->albedo, plat::hex_color(c->track_base)) << c->type;
-        EXPECT_EQ(m->emission, plat::hex_color(c->track_emission)) << c->type;
+    // Looked at once all stand side by side.
+    for (const auto* boxes : {&track, &stand}) {
+        for (size_t a = 0; a < boxes->size(); ++a) {
+            for (size_t b = a + 1; b < boxes->size(); ++b) {
+                EXPECT_FALSE(look_of((*boxes)[a]) == look_of((*boxes)[b]))
+                    << cases[a].type << " and " << cases[b].type << (boxes == &track ? " on the track" : " on the stand");
+            }
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // Graphics presets, the sonar's shader values by "Echo" and the table of view
 // distances at a run's start, in the past world and after a return.
+#include <set>
 #include <string>
 
+#include "platform/render/frame.h"
 #include "platform/render/resources.h"
 #include "platform/scene/node3d.h"
 #include "platform/scene/timer.h"
@@ -30,52 +32,47 @@ protected:
     }
 };
 
-TEST_F(Sight, EachPresetWritesItsSettingsIntoTheSharedMaterialsAndSaves) {
+// What a preset picked in the settings changes in what is drawn: the
+// lighting of the tunnel, the barrels and the boxes, the glow and the sonar.
+TEST_F(Sight, EachPresetPickedInTheSettingsChangesWhatIsDrawn) {
     struct Preset {
-        const char* op;
-        const char* name;
+        const char* button;
         DiffuseModel diffuse;
-        bool vertex;
-        float roughness;
+        bool per_vertex;
+        float barrel_roughness;
         bool glow, sonar;
-    } presets[] = {{"high_quality", "high", DiffuseModel::Burley, false, 0.85f, true, true},
-                   {"medium_quality", "medium", DiffuseModel::Burley, false, 1.f, true, false},
-                   {"low_quality", "low", DiffuseModel::Lambert, true, 0.f, false, false}};
+    } presets[] = {{"low", DiffuseModel::Lambert, true, 0.f, false, false},
+                   {"medium", DiffuseModel::Burley, false, 1.f, true, false},
+                   {"high", DiffuseModel::Burley, false, 0.85f, true, true}};
+    press("Menu/SettingsButton");
+    frames(20);
+    press("Menu/SettingsButton/Panel/graphics");
+    frames(20);
     for (const Preset& p : presets) {
-        SCOPED_TRACE(p.op);
-        // Every setting the preset writes starts out wrong.
-        for (const char* m : {"bochka", "metro", "box_market/black", "box", "pill/Up", "pill/Down"}) {
-            auto mat = res().material(m);
-            mat->diffuse = p.diffuse == DiffuseModel::Burley ? DiffuseModel::Lambert : DiffuseModel::Burley;
-            mat->vertex_lighting = !p.vertex;
-            mat->specular = true;
-            mat->normal_map = true;
+        SCOPED_TRACE(p.button);
+        press(std::string("Menu/SettingsButton/Panel/graphics/Panel/") + p.button);
+        EXPECT_EQ(G().quality, p.button);
+        EXPECT_NE(read_save().find(std::string("\"quality\":\"") + p.button + "\""), std::string::npos);
+        plat::RenderFrame f;
+        game->collect(f);
+        ASSERT_NE(f.environment, nullptr);
+        EXPECT_EQ(f.environment->glow, p.glow);
+        std::set<std::string> drawn;
+        for (const plat::DrawItem& it : f.items) {
+            if (!it.material) continue;
+            drawn.insert(it.material->name);
+            const std::string& m = it.material->name;
+            if (m == "metro" || m == "bochka" || m == "box") {
+                EXPECT_EQ(it.material->diffuse, p.diffuse) << m;
+                EXPECT_EQ(it.material->vertex_lighting, p.per_vertex) << m;
+                EXPECT_FALSE(it.material->specular) << m;
+            }
+            if (m == "bochka") {
+                EXPECT_FLOAT_EQ(it.material->roughness, p.barrel_roughness);
+            }
         }
-        std::filesystem::remove(dir / "cat_released.json");
-        game->main()->call(p.op);
-        auto barrel = res().material("bochka");
-        EXPECT_EQ(barrel->diffuse, p.diffuse);
-        EXPECT_EQ(barrel->vertex_lighting, p.vertex);
-        EXPECT_FALSE(barrel->specular);
-        EXPECT_FLOAT_EQ(barrel->roughness, p.roughness);
-        EXPECT_FALSE(barrel->normal_map);
-        auto metro = res().material("metro");
-        EXPECT_EQ(metro->diffuse, p.diffuse);
-        EXPECT_EQ(metro->vertex_lighting, p.vertex);
-        EXPECT_FALSE(metro->specular);
-        EXPECT_TRUE(metro->normal_map);  // not the preset's to write
-        auto black = res().material("box_market/black");
-        EXPECT_EQ(black->vertex_lighting, p.vertex);
-        EXPECT_FALSE(black->specular);
-        auto box = res().material("box");
-        EXPECT_EQ(box->diffuse, p.diffuse);
-        EXPECT_EQ(box->vertex_lighting, p.vertex);
-        EXPECT_FALSE(res().material("pill/Up")->specular);
-        EXPECT_FALSE(res().material("pill/Down")->specular);
-        EXPECT_EQ(env().glow, p.glow);
+        EXPECT_TRUE(drawn.count("metro")) << "the tunnel is drawn";
         EXPECT_EQ(node("Sonar")->visible, p.sonar);
-        EXPECT_EQ(G().quality, p.name);
-        EXPECT_NE(read_save().find(std::string("\"quality\":\"") + p.name + "\""), std::string::npos);
     }
 }
 

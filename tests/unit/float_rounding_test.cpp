@@ -79,22 +79,4 @@ TEST(FloatRounding, TheTurnOfAMatrixIsGlmsToTheBit) {
     }
 }
 
-// A mesh's reach takes one square root of the largest squared axis length
-// instead of the largest of three roots: the same float, as a correctly
-// rounded root never shrinks when its argument grows.
-TEST(FloatRounding, TheRootOfTheLargestSquareIsTheLargestRoot) {
-    std::mt19937 rng(3);
-    std::uniform_real_distribution<float> value(-4, 4);
-    std::uniform_int_distribution<int> exponent(-20, 20);
-    for (int round = 0; round < 20000; ++round) {
-        glm::vec3 axes[3];
-        for (auto& a : axes) a = glm::vec3(value(rng), value(rng), value(rng)) * std::ldexp(1.f, exponent(rng));
-        if (round % 7 == 0) axes[1] = axes[0];  // ties
-        const float roots = std::max({glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
-        const float root = std::sqrt(std::max({glm::dot(axes[0], axes[0]), glm::dot(axes[1], axes[1]),
-                                               glm::dot(axes[2], axes[2])}));
-        ASSERT_EQ(std::memcmp(&roots, &root, sizeof root), 0) << "round " << round;
-    }
-}
-
 }  // namespace

@@ -7,6 +7,7 @@
 #include <climits>
 #include <map>
 #include <random>
+#include <vector>
 
 using plat::Random;
 
@@ -95,11 +96,13 @@ TEST(Random, SequenceIsFixedByTheStandardEngine) {
             ASSERT_EQ(r.range(lo, hi), expected) << "draw " << i << " of " << lo << ".." << hi;
         }
     }
-    // Known output of the standard engine (its 10000th value for the default
-    // seed is fixed by the C++ standard), to catch a different engine.
-    std::mt19937_64 check;
-    check.discard(9999);
-    EXPECT_EQ(check(), 9981545732273789042ull);
+    // The draws a seed-7 replay starts with, written down: a different
+    // engine or mapping would replay every recorded game differently.
+    Random r;
+    r.seed(7);
+    std::vector<int> first;
+    for (int i = 0; i < 10; ++i) first.push_back(r.range(0, 99));
+    EXPECT_EQ(first, (std::vector<int>{15, 50, 78, 46, 21, 28, 9, 18, 81, 40}));
 }
 
 TEST(Random, ForcedSeedWinsOverTheClock) {

@@ -129,6 +129,25 @@ TEST_F(SceneViewTest, MeshesBeyondTheFarDistanceOrBehindTheCameraAreCulled) {
     EXPECT_TRUE(collect().items.empty());
 }
 
+// A long rail whose middle has passed the camera still shows its near end:
+// the cull reaches as far as the mesh's longest axis, however it is turned.
+TEST_F(SceneViewTest, AStretchedMeshStaysDrawnWhileItsFarEndIsAhead) {
+    cam->position = {0, 0, 10};
+    cam->rotation = {0, 0, 0};  // looking down -z
+    struct Case {
+        glm::vec3 scale, rotation;
+    } cases[] = {{{1, 1, 40}, {0, 0, 0}}, {{40, 1, 1}, {0, 90, 0}}, {{1, 40, 1}, {90, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale.x << " " << c.scale.y << " " << c.scale.z);
+        // 40 long, its middle 15 behind the camera: the near end is 5 ahead.
+        MeshInstance* mi = mesh_at(nullptr, "rail", {0, 0, 25});
+        mi->scale = c.scale;
+        mi->rotation = c.rotation;
+        EXPECT_FALSE(collect().items.empty());
+        test::destroy_now(mi);
+    }
+}
+
 TEST_F(SceneViewTest, CameraAndEnvironmentComeFromTheTree) {
     Camera* other = add_node<Camera>(tree->root(), "other");
     other->position = {1, 2, 3};
