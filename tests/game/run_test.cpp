@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -834,6 +835,8 @@ TEST_F(RunJump, AtTheTopTheCatStandsAgainstTheTrackOverItsShadow) {
     key("Up");
     frames(29);
     ASSERT_EQ(model_y(), 1);
+    std::printf("[   INFO   ] far end %.3f; feet at rest %.3f, at the top of a jump %.3f; head at rest %.3f\n", far_end,
+                rest_feet, screen_y(feet()), rest_head);
     EXPECT_GT(screen_y(feet()), far_end + 0.3f) << "the cat's feet at the top of a jump, against the far end at " << far_end;
     EXPECT_LT(screen_y(feet()), rest_feet - 0.1f) << "a jump lifts the cat on screen";
     const glm::mat4 top = shadow();
