@@ -94,8 +94,8 @@ void Fx::burst(const std::string& kind, glm::vec3 at, const std::string& type) {
         // Knocked over the barrel, or thrown aside by the car.
         pose(car ? glm::vec3(-12, 28, 48) : glm::vec3(34, 0, -14));
     } else if (kind == "pit") {
-        spray(at, {14, kWhiteDot, 0.2f, 0.6f, 0.8f, 0.2f, 0.35f, 0.9f, 0.4f, 0.8f, 0}, 0);
-        flash(0, 0, 0, 0.35f, 0.5);
+        // No sparks: the cat drops into the dark, and the screen darkens with it.
+        flash(0, 0, 0, 0.4f, 0.6);
     }
 }
 

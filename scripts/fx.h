@@ -36,7 +36,8 @@ public:
     void process(double real_dt) override;
 
     // `kind`: "coin", "box" (with the box's `type`), "pill", "hit" (the last
-    // chance's dodge), "crash" (the run ends at an obstacle), "car", "pit".
+    // chance's dodge), "crash" (the run ends at an obstacle), "car", "pit"
+    // (a darkening only).
     // `at` is where it happened, in the world.
     void burst(const std::string& kind, glm::vec3 at, const std::string& type = "");
 

@@ -167,12 +167,15 @@ void make_plane(const json& j, Geo& g) {
     glm::vec2 size = glm::abs(vec<2>(j, "size", glm::vec2(1), true));
     glm::ivec2 div = glm::clamp(glm::ivec2(vec<2>(j, "divisions", glm::vec2(1), true)), 1, kMaxSegments);
     bool world = flag(j, "uv_world", false);
+    // Where this plane's corner falls in a larger one's texture: pieces of
+    // one floor cut round a gap keep one pattern.
+    const glm::vec2 offset = vec<2>(j, "uv_offset", glm::vec2(0), true);
     std::uint32_t base = static_cast<std::uint32_t>(g.vertices.size());
     for (int zi = 0; zi <= div.y; ++zi) {
         for (int xi = 0; xi <= div.x; ++xi) {
             glm::vec2 t(float(xi) / div.x, float(zi) / div.y);
             glm::vec3 p((t.x - 0.5f) * size.x, 0, (t.y - 0.5f) * size.y);
-            g.add(p, {0, 1, 0}, world ? t * size : t);
+            g.add(p, {0, 1, 0}, (world ? t * size : t) + offset);
         }
     }
     const std::uint32_t row = div.x + 1;

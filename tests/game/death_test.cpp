@@ -667,13 +667,14 @@ protected:
     glm::vec3 rig_turn() { return dynamic_cast<plat::Node3D*>(node("cat/anatomy/rig"))->rotation; }
 };
 
-// A fatal hit bursts into sparks and flashes at once, and the burst plays
-// out while the whole game stands still; an obstacle throws the cat into a
-// crash pose that a continue takes back; a pit darkens the screen instead.
+// A fatal hit at an obstacle bursts into sparks and flashes at once, the
+// burst playing out while the whole game stands still, and throws the cat
+// into a crash pose that a continue takes back; a pit only darkens the
+// screen while the cat drops.
 TEST_F(Impact, AFatalHitBurstsAndFlashesWhileTheGameStandsStill) {
     struct Case {
         const char* killer;
-        bool thrown;
+        bool obstacle;
     };
     for (const Case c : {Case{"objects/bochka", true}, Case{"objects/block", true}, Case{"objects/pit", false}}) {
         SCOPED_TRACE(c.killer);
@@ -682,14 +683,16 @@ TEST_F(Impact, AFatalHitBurstsAndFlashesWhileTheGameStandsStill) {
         game->random().queue({99});
         frames(1);
         ASSERT_TRUE(paused());
-        const double sparks = fx_number("live_sparks");
-        EXPECT_GE(sparks, 10);
+        EXPECT_EQ(fx_number("live_sparks") >= 10, c.obstacle);
         EXPECT_GT(fx_number("flash_alpha"), 0.3);
         EXPECT_TRUE(shown("Flash"));
         frames(8);
-        if (c.thrown) EXPECT_GT(glm::length(rig_turn()), 20) << "the cat is thrown";
-        else EXPECT_EQ(rig_turn(), glm::vec3(0)) << "the cat falls as it is";
-        EXPECT_GT(fx_number("live_sparks"), 0);
+        if (c.obstacle) {
+            EXPECT_GT(glm::length(rig_turn()), 20) << "the cat is thrown";
+            EXPECT_GT(fx_number("live_sparks"), 0);
+        } else {
+            EXPECT_EQ(rig_turn(), glm::vec3(0)) << "the cat falls as it is";
+        }
         seconds(1.5);
         EXPECT_TRUE(paused());
         EXPECT_EQ(fx_number("live_sparks"), 0) << "the burst played out behind the death screen";

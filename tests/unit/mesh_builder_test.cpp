@@ -100,6 +100,27 @@ TEST(MeshBuilderBox, WorldUvsMeasureMetresAndUprightOnSides) {
     }
 }
 
+// A floor cut into pieces round a gap keeps one pattern: each piece, offset
+// by where its corner falls, maps every point to the uv the whole floor gives it.
+TEST(MeshBuilderPlane, PiecesWithAnOffsetContinueTheWholeFloorsUvs) {
+    struct Piece {
+        const char* spec;
+    };
+    const Piece pieces[] = {
+        {R"({"prim": "plane", "size": [4, 10], "pos": [0, 0, 5], "uv_world": true})"},  // the whole floor
+        {R"({"prim": "plane", "size": [4, 3], "pos": [0, 0, 8.5], "uv_world": true, "uv_offset": [0, 7]})"},
+        {R"({"prim": "plane", "size": [1.5, 1.2], "divisions": [1, 2], "pos": [1.25, 0, 4], "uv_world": true,
+             "uv_offset": [2.5, 3.4]})"},
+    };
+    for (const Piece& p : pieces) {
+        SCOPED_TRACE(p.spec);
+        auto m = build_mesh(json::parse(p.spec));
+        ASSERT_FALSE(m->vertices.empty());
+        // The whole floor's corner is at x -2, z 0.
+        for (const Vertex& v : m->vertices) expect_vec(glm::vec3(v.uv, 0), {v.pos.x + 2, v.pos.z, 0});
+    }
+}
+
 // Every primitive: valid indices, unit normals, winding that matches them.
 TEST(MeshBuilderPrimitives, WindingAgreesWithNormals) {
     const char* specs[] = {

@@ -177,9 +177,22 @@ void pill_beam(Canvas& c) {
     });
 }
 
+// A pit's shaft wall: rough concrete in courses, lit at the rim and lost in
+// darkness further down (v runs from the rim to the bottom).
+void pit_wall(Canvas& c) {
+    c.shade([](vec2 uv) {
+        float rough = 0.5f + 0.5f * fbm(uv, {6, 12}, 4, 121);
+        float course = smooth01(0.0f, 0.02f, grid_distance(uv.y, 8)) * 0.25f + 0.75f;
+        float light = std::pow(1 - uv.y, 6.f);
+        vec3 col = vec3(0.3f, 0.28f, 0.26f) * (0.6f + 0.5f * rough) * course * light;
+        return rgb(col);
+    });
+}
+
 }  // namespace
 
 void add_prop_textures(Jobs& jobs) {
+    jobs.push_back(texture_job("textures/pit_wall.png", 128, pit_wall));
     jobs.push_back(texture_job("textures/sparks.png", 256, sparks));
     jobs.push_back(texture_job("textures/rail.png", 128, rail));
     jobs.push_back(texture_job("textures/wood.png", 256, wood));

@@ -7,7 +7,8 @@ Segment layouts are kept here as tables so that each one can be checked
 """
 import json, os, sys
 
-ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scenes")
+SOURCE_SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scenes")
+ROOT = sys.argv[1] if len(sys.argv) > 1 else SOURCE_SCENES
 SHELL = 20          # length of one tunnel shell
 LANES = (-1, 0, 1)
 
@@ -44,7 +45,7 @@ def mesh(name, desc, mats):
 # shine_through_fog), so that at top speed it reads a second before it is
 # reached, while the reveal glow still lights its body only close by: the
 # barrel's amber hoops and rim, the block's red stripes, the pit's striped kerbs.
-PIT_WIDTH, PIT_LENGTH = 0.86, 1.2
+PIT_WIDTH, PIT_LENGTH, PIT_DEPTH = 0.86, 1.2, 2.6
 RAIL_TOP = 0.09     # the rails and sleepers of the shells stay below it
 
 
@@ -56,20 +57,30 @@ def objects():
             {"prim": "torus", "radius": 0.277, "tube": 0.026, "pos": [0, 0.55, 0], "segments": 16, "sides": 5, "surface": 1},
             {"prim": "torus", "radius": 0.255, "tube": 0.02, "pos": [0, 0.735, 0], "segments": 16, "sides": 5, "surface": 1}]},
              ["bochka", "bochka_hoop"])], {"type": "bochka", "past": False}))
-    # The gap: a black hole over the whole lane, just above the rails and the
-    # sleepers so that the track stops at its rim, framed by striped kerbs.
+    # The gap: a shaft over the whole lane (the segment's floor and track are
+    # cut round it, see cut_shell), its walls fading into darkness and a black
+    # floor far below, framed by striped kerbs.
     hole_top = RAIL_TOP + 0.01
     kerb_h, kerb_w = hole_top + 0.03, 0.06
+    wall = 0.04
     write("objects/pit", object_area("bad", box_shape([0.8, 0.3, 1.1], 0.1), [
         mesh("Mesh", {"parts": [
-            {"prim": "box", "size": [PIT_WIDTH, hole_top, PIT_LENGTH], "pos": [0, hole_top / 2, 0], "surface": 0},
+            {"prim": "box", "size": [PIT_WIDTH, wall, PIT_LENGTH], "pos": [0, -PIT_DEPTH, 0], "surface": 0},
+            {"prim": "box", "size": [wall, PIT_DEPTH, PIT_LENGTH], "pos": [-(PIT_WIDTH + wall) / 2, -PIT_DEPTH / 2, 0],
+             "surface": 2},
+            {"prim": "box", "size": [wall, PIT_DEPTH, PIT_LENGTH], "pos": [(PIT_WIDTH + wall) / 2, -PIT_DEPTH / 2, 0],
+             "surface": 2},
+            {"prim": "box", "size": [PIT_WIDTH, PIT_DEPTH, wall], "pos": [0, -PIT_DEPTH / 2, -(PIT_LENGTH + wall) / 2],
+             "surface": 2},
+            {"prim": "box", "size": [PIT_WIDTH, PIT_DEPTH, wall], "pos": [0, -PIT_DEPTH / 2, (PIT_LENGTH + wall) / 2],
+             "surface": 2},
             {"prim": "box", "size": [PIT_WIDTH + 2 * kerb_w, kerb_h, kerb_w], "pos": [0, kerb_h / 2, (PIT_LENGTH + kerb_w) / 2],
              "surface": 1},
             {"prim": "box", "size": [PIT_WIDTH + 2 * kerb_w, kerb_h, kerb_w], "pos": [0, kerb_h / 2, -(PIT_LENGTH + kerb_w) / 2],
              "surface": 1},
             {"prim": "box", "size": [kerb_w, kerb_h, PIT_LENGTH], "pos": [(PIT_WIDTH + kerb_w) / 2, kerb_h / 2, 0], "surface": 1},
             {"prim": "box", "size": [kerb_w, kerb_h, PIT_LENGTH], "pos": [-(PIT_WIDTH + kerb_w) / 2, kerb_h / 2, 0], "surface": 1}]},
-             ["pit", "pit_edge"])], {"type": "pit", "past": False}))
+             ["pit", "pit_edge", "pit_wall"])], {"type": "pit", "past": False}))
     write("objects/block", object_area("bad", box_shape([0.8, 1.6, 0.36], 0.8), [
         mesh("Mesh", {"parts": [
             {"prim": "box", "size": [0.84, 1.5, 0.34], "pos": [0, 0.75, 0], "surface": 0},
@@ -261,6 +272,71 @@ BOOST_PATTERNS = ("tonnel_old_main_coinleft", "tonnel_old_main_coincenter", "ton
                   "tonnel_old_main_boxes", "tonnel_new_main_boost")
 
 
+def shell_template(kind):
+    """A tunnel shell as kept in the tree (written by hand, not by this script)."""
+    with open(os.path.join(SOURCE_SCENES, "segments", f"shell_{kind}.json")) as f:
+        return json.load(f)
+
+
+def child_mesh(shell, name):
+    return next(c for c in shell["children"] if c["name"] == name)["props"]["mesh"]
+
+
+def cut_floor(plane, holes):
+    """The floor plane as pieces that leave the holes (x0, x1, z0, z1) open, one pattern throughout."""
+    (w, d), (cx, y, cz) = plane["size"], plane["pos"]
+    xs, xe, zs, ze = cx - w / 2, cx + w / 2, cz - d / 2, cz + d / 2
+    cuts = sorted({zs, ze} | {z for h in holes for z in h[2:]})
+    pieces = []
+    for za, zb in zip(cuts, cuts[1:]):
+        gaps = sorted((h[0], h[1]) for h in holes if h[2] <= za and h[3] >= zb)
+        x = xs
+        for xa, xb in gaps + [(xe, xe)]:
+            if xa > x + 1e-6:
+                pieces.append({"prim": "plane", "size": [round(xa - x, 4), round(zb - za, 4)],
+                               "divisions": [1, max(1, round(zb - za))],
+                               "pos": [round((x + xa) / 2, 4), y, round((za + zb) / 2, 4)], "uv_world": True,
+                               "uv_offset": [round(x - xs, 4), round(za - zs, 4)]})
+            x = max(x, xb)
+    return {"parts": pieces, "uv_scale": plane.get("uv_scale", 1)}
+
+
+def cut_track(part, holes):
+    """The track with the rails broken and the sleepers left out over the holes."""
+    if "parts" in part:
+        return dict(part, parts=[q for p in part["parts"] for q in cut_track_part(p, holes)])
+    return part
+
+
+def cut_track_part(part, holes):
+    if "parts" in part:
+        return [cut_track(part, holes)]
+    rep = part.get("repeat", {"count": 1, "step": [0, 0, 0]})
+    (sx, sy, sz), (px, py, pz) = part["size"], part["pos"]
+    copies = [[px + k * rep["step"][0], py, pz + k * rep["step"][2]] for k in range(rep["count"])]
+
+    def hit(x, z0, z1):
+        return [h for h in holes if x - sx / 2 < h[1] and x + sx / 2 > h[0] and z0 < h[3] and z1 > h[2]]
+    if not any(hit(x, z - sz / 2, z + sz / 2) for x, _, z in copies):
+        return [part]
+    out = []
+    for x, y, z in copies:
+        spans = [(z - sz / 2, z + sz / 2)]
+        for h in hit(x, z - sz / 2, z + sz / 2):
+            # A long piece (a rail) stops at the rim; a short one (a sleeper) goes.
+            spans = [s for a, b in spans for s in ((a, h[2]), (h[3], b)) if s[1] - s[0] > 0.3] if sz > 2 else []
+        base = {k: v for k, v in part.items() if k not in ("repeat", "size", "pos")}
+        out += [dict(base, size=[sx, sy, round(b - a, 4)], pos=[x, y, round((a + b) / 2, 4)]) for a, b in spans]
+    return out
+
+
+def cut_shell(kind, holes):
+    """Overrides of a shell's floor and track that open the holes of its pits."""
+    shell = shell_template(kind)
+    return {"floor": {"props": {"mesh": cut_floor(child_mesh(shell, "floor"), holes)}},
+            "track": {"props": {"mesh": cut_track(child_mesh(shell, "track"), holes)}}}
+
+
 def segment(name, layout, past, shell, script="movement", fdist=40, back=0):
     """A segment of `fdist` units; its geometry and objects start `back` units behind its origin."""
     check_runnable(name, layout)
@@ -286,6 +362,19 @@ def segment(name, layout, past, shell, script="movement", fdist=40, back=0):
         objs.append(node)
     shells = [{"instance": "segments/shell_" + shell, "name": f"shell{i}",
                "props": {"position": [0, 0, i * SHELL - back]}} for i in range(fdist // SHELL)]
+    # The pits' shafts: their shell's floor and track open over them.
+    for kind, lane, z, *_ in layout:
+        if kind != "pit":
+            continue
+        i = int(z // SHELL)
+        local = z - i * SHELL
+        if not PIT_LENGTH / 2 <= local <= SHELL - PIT_LENGTH / 2:
+            sys.exit(f"{name}: the pit at z {z} straddles two shells")
+        shells[i].setdefault("holes", []).append(
+            (lane - PIT_WIDTH / 2, lane + PIT_WIDTH / 2, local - PIT_LENGTH / 2, local + PIT_LENGTH / 2))
+    for s in shells:
+        if "holes" in s:
+            s["override"] = cut_shell(shell, s.pop("holes"))
     detect = {"name": "detect", "type": "Area",
               "props": {"layer": DETECT, "mask": TRIGGER, "position": [0, 0, fdist - 20 - back]},
               "children": [{"name": "shape", "type": "Shape", "props": {"size": [1, 1, 1], "position": [0, 0.5, 0]}}],
