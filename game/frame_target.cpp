@@ -84,8 +84,11 @@ std::unique_ptr<Game> boot_game(FrameTarget& target, GameOptions opts, std::ostr
     if (target.app()) {
         plat::GlRenderer& gl = target.app()->gl_renderer();
         gl.warm_up(game->tree().resources().material_textures());
-        // The sparks first show mid-run (the first coin): their program is built now.
-        gl.prepare(*game->tree().resources().material("sparks"));
+        // These first show mid-run (the first coin's sparks, the x-ray look's
+        // skeleton and prostheses, the pill's beacon in the first last chance):
+        // their programs are built now.
+        for (const char* name : {"sparks", "Bone", "ProGlow", "pill_halo", "pill_beam"})
+            gl.prepare(*game->tree().resources().material(name));
     }
     return game;
 }
