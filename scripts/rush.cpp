@@ -33,12 +33,15 @@ void Rush::ready() {
         mesh->mesh = batch_.mesh();
         mesh->visible = false;
     }
-    // Along the walls low down and round the vault, clear of the track.
+    // Along the walls low down, round the vault and on the floor's dark
+    // edges, clear of the track.
     std::uniform_real_distribution<float> unit(0.f, 1.f);
     for (int i = 0; i < kStreaks; ++i) {
         Streak s;
         const float side = i % 2 ? 1.f : -1.f;
-        if (i % 5 < 2) {
+        if (i % 7 == 3) {
+            s.at = {side * (1.65f + 0.45f * unit(rng_)), 0.03f};
+        } else if (i % 5 < 2) {
             s.at = {side * 2.05f, 0.25f + 0.8f * unit(rng_)};
         } else {
             const float a = (12 + 70 * unit(rng_)) * kPi / 180;
@@ -79,7 +82,8 @@ void Rush::draw(float rush, float presence) {
     auto* mesh = get<plat::MeshInstance>("Streaks");
     if (!mesh) return;
     // A few faint short ones at the start, many long bright ones at the top.
-    const int count = presence > 0 ? int(std::round((6 + 34 * std::min(rush, 1.f)) * presence)) : 0;
+    const int count =
+        presence > 0 ? int(std::round((6 + (kStreaks - 6) * std::min(rush, 1.f)) * presence)) : 0;
     if (count <= 0) {
         mesh->visible = false;
         shown_ = 0;
@@ -88,7 +92,7 @@ void Rush::draw(float rush, float presence) {
     glm::vec3 eye(0, 2, -3);
     if (auto* cam = get<plat::Node3D>("/root/main/Camera")) eye = cam->world_position();
     const float length = 0.5f + 3.5f * rush;
-    const float width = 0.018f + 0.012f * rush;
+    const float width = 0.018f + 0.02f * rush;
     const int row = std::clamp(int(std::round((1.f - std::min(rush, 1.f) * presence) * 5)), 0, QuadBatch::kAtlasCells - 1);
     batch_.begin();
     for (int i = 0; i < count && i < int(streaks_.size()); ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 // rush: the run's speed, seen and heard. Streaks of light race past along
-// the tunnel's walls and vault, more of them, longer and brighter as
+// the tunnel's walls, its vault and the floor's edges, more of them, longer and brighter as
 // `G.speed` climbs from 250 to 800 (and with the boost), and the wind grows
 // louder and higher with them. They fade out when the run stands still.
 // Streaks are one batch of quads, one draw.
@@ -20,7 +20,7 @@ float rush_of(const Global& g);
 
 class Rush : public plat::Script {
 public:
-    static constexpr int kStreaks = 40;
+    static constexpr int kStreaks = 56;
 
     Rush();
     void ready() override;
