@@ -97,6 +97,14 @@ static void set_icon(plat::Node* button, const std::string& image) {
 
 void Menu::set_textG() {
     set_icon(get_node("SettingsButton/Panel/graphics"), "sprites/Menu_Ico/quality_" + G().quality + ".png");
+    mark_quality_in_force();
+}
+
+// The quality choice shows which preset is in force: its button lit.
+void Menu::mark_quality_in_force() {
+    for (const char* q : {"low", "medium", "high"})
+        if (plat::Node* b = get_node(std::string("SettingsButton/Panel/graphics/Panel/") + q))
+            b->set("style", std::string(G().quality == q ? "play" : "button"));
 }
 
 void Menu::control_set_png() {

@@ -19,6 +19,7 @@ public:
     void _on_shop_pressed();
     void _on_Menu_pressed();
     void set_textG();
+    void mark_quality_in_force();
     void control_set_png();
     void control_pressed();
     void Sactiveshow(const std::string& name);

@@ -163,3 +163,42 @@ TEST_F(MenuTest, SettingsKeptAcrossStarts) {
     auto* sound = dynamic_cast<plat::TextureButton*>(node("Menu/SettingsButton/Panel/sound"));
     EXPECT_EQ(sound->normal, "sprites/Menu_Ico/sound_off.png");
 }
+
+namespace {
+
+// The quality choice lights the preset in force, from the start (the saved
+// one) and after every choice; and each settings icon has its name beside it.
+TEST_F(MenuTest, TheSettingsNameTheirIconsAndTheQualityInForceIsLit) {
+    auto lit = [&] {
+        std::string on;
+        for (const char* q : {"low", "medium", "high"}) {
+            plat::Value style;
+            node(std::string("Menu/SettingsButton/Panel/graphics/Panel/") + q)->get("style", style);
+            if (plat::as_string(style) == "play") on += std::string(on.empty() ? "" : ",") + q;
+        }
+        return on;
+    };
+    boot();
+    frames(1);
+    EXPECT_EQ(lit(), G().quality) << "the saved preset, at start";
+    press("Menu/SettingsButton");
+    frames(20);
+    for (const char* name : {"sound_name", "graphics_name", "control_name", "back_name"}) {
+        const std::string key = text(std::string("Menu/SettingsButton/Panel/") + name);
+        EXPECT_NE(game->tree().services().translate(key), key) << name;
+        EXPECT_TRUE(dynamic_cast<plat::Control*>(node(std::string("Menu/SettingsButton/Panel/") + name))->is_visible_in_tree());
+    }
+    press("Menu/SettingsButton/Panel/graphics");
+    frames(20);
+    for (const char* q : {"low", "high", "medium", "low"}) {
+        press(std::string("Menu/SettingsButton/Panel/graphics/Panel/") + q);
+        EXPECT_EQ(G().quality, q);
+        EXPECT_EQ(lit(), q);
+    }
+    game.reset();
+    boot();
+    frames(1);
+    EXPECT_EQ(lit(), "low") << "kept for the next start";
+}
+
+}  // namespace

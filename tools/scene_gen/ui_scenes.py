@@ -38,11 +38,18 @@ def open_clip(target):
 graphics = ctl("TextureButton","graphics",[14,100],[72,72],script="SettingsButton",props={"flat":True},
    children=[quality_panel, ctl("ClipPlayer","Clips",props={"clips":open_clip("Panel")})],
    connect=[on("pressed","pressed",".")])
-settings_panel = ctl("Panel","Panel",[-6,92],[100,360],props={"style":"panel"},visible=False,children=[
-   ctl("TextureButton","sound",[14,12],[72,72],props={"flat":True},connect=[on("pressed","sound_pressed","../../..")]),
+# Each icon has its name beside it; the panel grows to the left.
+SETTINGS_LABEL_W = 190
+graphics["props"]["position"] = [14 + SETTINGS_LABEL_W, 100]
+settings_panel = ctl("Panel","Panel",[-6 - SETTINGS_LABEL_W,92],[100 + SETTINGS_LABEL_W,360],props={"style":"panel"},visible=False,children=[
+   label("sound_name","_settings_sound",[14,12],[SETTINGS_LABEL_W - 8,72],fs=24,halign="right",color="e6f4ff"),
+   label("graphics_name","_settings_graphics",[14,100],[SETTINGS_LABEL_W - 8,72],fs=24,halign="right",color="e6f4ff"),
+   label("control_name","_settings_control",[14,188],[SETTINGS_LABEL_W - 8,72],fs=24,halign="right",color="e6f4ff"),
+   label("back_name","_back",[14,276],[SETTINGS_LABEL_W - 8,72],fs=24,halign="right",color="e6f4ff"),
+   ctl("TextureButton","sound",[14 + SETTINGS_LABEL_W,12],[72,72],props={"flat":True},connect=[on("pressed","sound_pressed","../../..")]),
    graphics,
-   ctl("TextureButton","control",[14,188],[72,72],props={"flat":True},connect=[on("pressed","control_pressed","../../..")]),
-   ctl("TextureButton","back",[14,276],[72,72],props={"flat":True,"images":"sprites/Menu_Ico/back.png"},connect=[on("pressed","_on_back_pressed","../..")]),
+   ctl("TextureButton","control",[14 + SETTINGS_LABEL_W,188],[72,72],props={"flat":True},connect=[on("pressed","control_pressed","../../..")]),
+   ctl("TextureButton","back",[14 + SETTINGS_LABEL_W,276],[72,72],props={"flat":True,"images":"sprites/Menu_Ico/back.png"},connect=[on("pressed","_on_back_pressed","../..")]),
 ])
 settings = ctl("TextureButton","SettingsButton",[-112,28],[88,88],anchor=[1,0],script="SettingsButton",
    props={"flat":True,"images":"sprites/Menu_Ico/settings.png"},
