@@ -37,14 +37,6 @@ namespace plat {
 
 namespace {
 
-// Where there are no threads (a browser page built without them) the
-// writer's work is done at once by the caller: the folder is in memory there,
-// so the frame still never waits for a disk.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kWriterThread = false;
-#else
-constexpr bool kWriterThread = true;
-#endif
 
 int process_id() {
 #ifdef _WIN32
@@ -231,7 +223,7 @@ std::vector<Storage*>& live_storages() {
 }
 }  // namespace
 
-Storage::Storage(std::string dir) : dir_(std::move(dir)) {
+Storage::Storage(std::string dir, bool writer_thread) : dir_(std::move(dir)), writer_thread_(writer_thread) {
     std::lock_guard<std::mutex> lock(live_lock);
     live_storages().push_back(this);
     while (dir_.size() > 1 && (dir_.back() == '/' || dir_.back() == '\\')) dir_.pop_back();
@@ -315,7 +307,7 @@ std::optional<std::string> Storage::read(std::string_view file) const {
 // a thread to be made.
 void Storage::start_writer() {
     writer_ = std::make_unique<Writer>();
-    if (!kWriterThread) return;
+    if (!writer_thread_) return;
     writer_->thread = std::thread([this] {
         std::unique_lock<std::mutex> lock(writer_->m);
         run_writer(lock, true);
@@ -352,7 +344,7 @@ void Storage::run_writer(std::unique_lock<std::mutex>& lock, bool wait) {
 }
 
 void Storage::wake_writer() {
-    if (kWriterThread) {
+    if (writer_thread_) {
         writer_->wake.notify_one();
         return;
     }

@@ -24,7 +24,15 @@ class FolderLock;
 
 class Storage {
 public:
-    explicit Storage(std::string dir);
+    // Saves handed over by write_later() go to a writer thread, except in a
+    // web build without threads: there they are written at once, into the
+    // page's memory (`writer_thread` false; tests use both).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static constexpr bool kWriterThreadByDefault = false;
+#else
+    static constexpr bool kWriterThreadByDefault = true;
+#endif
+    explicit Storage(std::string dir, bool writer_thread = kWriterThreadByDefault);
     ~Storage();  // finishes the writes still waiting
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
@@ -94,6 +102,7 @@ private:
     void finish_write(const std::string& file, const std::string& data, bool ok);
     std::string dir_;
     std::unique_ptr<Writer> writer_;
+    bool writer_thread_;
     std::unique_ptr<FolderLock> lock_;
     std::atomic<bool> in_use_elsewhere_{false};
     std::atomic<int> failures_{0};
