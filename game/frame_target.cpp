@@ -1,5 +1,8 @@
 #include "game/frame_target.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "game/ad_overlay.h"
 #include "game/game.h"
 #include "platform/app/sdl_app.h"
@@ -72,6 +75,23 @@ void draw_frame(Game& game, const AdOverlay& overlay, plat::Renderer& renderer) 
     renderer.render(f);
 }
 
+// Every image in the game's image folders, read (not yet decoded) into the
+// library, so the renderer readies the ones a hidden control or a script
+// names later as well.
+static void read_every_image(plat::ResourceLibrary& lib, const std::string& asset_dir) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    for (const char* folder : {"textures", "sprites"}) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(fs::path(asset_dir) / folder, ec), end; !ec && it != end;
+             it.increment(ec))
+            if (it->is_regular_file(ec) && it->path().extension() == ".png")
+                names.push_back(it->path().lexically_relative(asset_dir).generic_string());
+    }
+    std::sort(names.begin(), names.end());  // the same order on every machine
+    for (const std::string& name : names) lib.texture(name);
+}
+
 std::unique_ptr<Game> boot_game(FrameTarget& target, GameOptions opts, std::ostream& err) {
     opts.view_size = target.design_size();
     opts.font = target.font();
@@ -83,12 +103,12 @@ std::unique_ptr<Game> boot_game(FrameTarget& target, GameOptions opts, std::ostr
     }
     if (target.app()) {
         plat::GlRenderer& gl = target.app()->gl_renderer();
-        gl.warm_up(game->tree().resources().material_textures());
-        // These first show mid-run (the first coin's sparks, the x-ray look's
-        // skeleton and prostheses, the pill's beacon in the first last chance):
-        // their programs are built now.
-        for (const char* name : {"sparks", "Bone", "ProGlow", "pill_halo", "pill_beam"})
-            gl.prepare(*game->tree().resources().material(name));
+        read_every_image(game->tree().resources(), opts.asset_dir);
+        gl.warm_up(game->tree().resources().textures());
+        // Every variant of the shared materials: the ones that first show
+        // mid-run too (the first coin's sparks, the x-ray look's skeleton and
+        // prostheses, the pill's beacon in the first last chance).
+        gl.ready_variants(game->tree().resources().materials());
     }
     return game;
 }

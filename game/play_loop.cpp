@@ -105,7 +105,7 @@ int play_window(const CliOptions& cli, std::ostream& out, std::ostream& err, con
         if (game.quit_requested()) break;  // Back on the menu: the app ends
         target.draw(game, overlay);
         app.swap();
-        frame_times.frame_drawn(game.tree().real_time());
+        frame_times.frame_drawn(game.tree().real_time(), target.renderer().stats());
         if (rec && (!hooks || hooks->real_time)) {
             due += 1.0 / kScriptFps;
             const double ahead = due - app.seconds();

@@ -11,11 +11,15 @@
 
 namespace game {
 
-void FrameTimes::frame_drawn(double game_seconds) {
+void FrameTimes::frame_drawn(double game_seconds, const plat::RenderStats& render) {
     const auto now = std::chrono::steady_clock::now();
-    if (started_ && game_seconds > kSettleSeconds)
-        ms_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
-    last_ = now;
+    if (started_ && game_seconds > kSettleSeconds) {
+        ms_.push_back(std::chrono::duration<double, std::milli>(now - last_time_).count());
+        if (!settled_) settled_at_ = last_;  // as the first second ended
+        settled_ = true;
+    }
+    last_time_ = now;
+    last_ = render;
     started_ = true;
 }
 
@@ -91,6 +95,8 @@ void print_stats(std::ostream& out, const RunStats& s) {
     line(out, "stats: frame time p50 %s ms, p95 %s ms, p99 %s ms, max %s ms, over 16.7 ms %zu, over 33.3 ms %zu",
          milliseconds_text(t.p50).c_str(), milliseconds_text(t.p95).c_str(), milliseconds_text(t.p99).c_str(),
          milliseconds_text(t.max).c_str(), t.over_16, t.over_33);
+    line(out, "stats: made after the first second: programs %ld, images %ld", s.frame_times->programs_linked_after(),
+         s.frame_times->textures_uploaded_after());
 }
 
 }  // namespace game

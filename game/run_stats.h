@@ -22,12 +22,18 @@ class FrameTimes {
 public:
     static constexpr double kSettleSeconds = 1.0;
     // After a frame is drawn; `game_seconds` is the game's time at that frame.
-    void frame_drawn(double game_seconds);
+    void frame_drawn(double game_seconds, const plat::RenderStats& render);
     const std::vector<double>& milliseconds() const { return ms_; }
+    // What the renderer made after the first second: each such program or
+    // image stalled a frame of play.
+    long programs_linked_after() const { return settled_ ? last_.programs_linked - settled_at_.programs_linked : 0; }
+    long textures_uploaded_after() const { return settled_ ? last_.texture_uploads - settled_at_.texture_uploads : 0; }
 
 private:
     std::vector<double> ms_;
-    std::chrono::steady_clock::time_point last_{};
+    plat::RenderStats settled_at_, last_;
+    bool settled_ = false;
+    std::chrono::steady_clock::time_point last_time_{};
     bool started_ = false;
 };
 

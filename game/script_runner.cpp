@@ -71,7 +71,7 @@ void ScriptRunner::step() {
 void ScriptRunner::draw() {
     if (!setup_.renderer) return;
     draw_frame(game_, overlay_, *setup_.renderer);
-    if (setup_.frame_times) setup_.frame_times->frame_drawn(game_.tree().real_time());
+    if (setup_.frame_times) setup_.frame_times->frame_drawn(game_.tree().real_time(), setup_.renderer->stats());
 }
 
 void ScriptRunner::fail(const Command& c, const std::string& message) {

@@ -68,6 +68,9 @@ struct RenderStats {
     int draw_calls = 0, triangles = 0, texture_binds = 0;  // of the last frame
     long total_draw_calls = 0, total_triangles = 0;
     int max_draw_calls = 0, max_triangles = 0;
+    // GPU work made so far, that a frame stalls on: shader programs linked
+    // and images uploaded (zero for a renderer without a GPU).
+    long programs_linked = 0, texture_uploads = 0;
 };
 
 class Renderer {

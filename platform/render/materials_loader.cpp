@@ -30,6 +30,10 @@ bool apply_properties(Object& obj, const nlohmann::json& props) {
             for (const auto& [pk, pv] : val.items()) ok = obj.set("param/" + pk, json_to_value(pv)) && ok;
             continue;
         }
+        if (key == "run_textures" && val.is_array()) {
+            for (const auto& name : val) ok = obj.set("run_texture", json_to_value(name)) && ok;
+            continue;
+        }
         ok = obj.set(key, json_to_value(val)) && ok;
     }
     return ok;

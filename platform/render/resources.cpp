@@ -211,6 +211,12 @@ bool Material::set(std::string_view prop, const Value& v) {
         albedo_texture = library->texture(*s);
         return true;
     }
+    if (prop == "run_texture") {  // adds one
+        const std::string* s = text(v);
+        if (!s || s->empty() || !library) return false;
+        run_textures.push_back(library->texture(*s));
+        return true;
+    }
     if (prop == "next_pass") {
         const std::string* s = text(v);
         if (!s) return false;
@@ -286,12 +292,24 @@ std::shared_ptr<Material> ResourceLibrary::material(const std::string& name) {
     return slot;
 }
 
-std::vector<std::shared_ptr<const Texture>> ResourceLibrary::material_textures() const {
+std::vector<std::shared_ptr<const Texture>> ResourceLibrary::textures() const {
     std::vector<std::shared_ptr<const Texture>> out;
     for (const auto& [name, material] : materials_)
-        for (const Material* m = material.get(); m; m = m->next_pass.get())
-            if (m->albedo_texture && std::find(out.begin(), out.end(), m->albedo_texture) == out.end())
-                out.push_back(m->albedo_texture);
+        for (const Material* m = material.get(); m; m = m->next_pass.get()) {
+            auto add = [&](const std::shared_ptr<Texture>& t) {
+                if (t && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+            };
+            add(m->albedo_texture);
+            for (const auto& t : m->run_textures) add(t);
+        }
+    for (const auto& [name, t] : textures_)
+        if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+    return out;
+}
+
+std::vector<std::shared_ptr<const Material>> ResourceLibrary::materials() const {
+    std::vector<std::shared_ptr<const Material>> out;
+    for (const auto& [name, material] : materials_) out.push_back(material);
     return out;
 }
 

@@ -64,6 +64,9 @@ public:
     std::string name;
     Color albedo{1, 1, 1, 1};
     std::shared_ptr<Texture> albedo_texture;
+    // Images a run may put in `albedo_texture` (the X-ray look's), so they
+    // are made ready with the material's own.
+    std::vector<std::shared_ptr<Texture>> run_textures;
     Color emission{0, 0, 0, 1};
     float emission_energy = 0.f;
     // Share of the emission the fog never covers: lamps and reflectors that
@@ -138,8 +141,10 @@ class ResourceLibrary {
 public:
     std::shared_ptr<Material> material(const std::string& name);  // created on first use
     std::shared_ptr<Material> find_material(const std::string& name) const;
-    // The images of every shared material and its extra passes, each once.
-    std::vector<std::shared_ptr<const Texture>> material_textures() const;
+    // Every image loaded so far: the shared materials' (those a run may give
+    // them too) first, then the rest (the controls').
+    std::vector<std::shared_ptr<const Texture>> textures() const;
+    std::vector<std::shared_ptr<const Material>> materials() const;
     std::shared_ptr<Texture> texture(const std::string& name);     // loaded/generated on first use
     std::shared_ptr<Environment> environment(const std::string& name);
     std::shared_ptr<PanelStyle> style(const std::string& name);  // created on first use (style.cpp)

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/render/gl/draw_list.h"
 #include "platform/render/gl/gl_api.h"
@@ -150,6 +151,20 @@ struct GlRenderer::Impl {
     FramePacer pacer;
     std::vector<float> glow_shares;  // opaque passes, then blended ones
     std::vector<std::shared_ptr<const Texture>> warm_queue;  // the next one last
+    std::vector<std::shared_ptr<const Texture>> warmed;      // kept up while they live
+    // Variants to have ready, drawn once out of sight each: the materials,
+    // what is still to do (the next one last) and what was done or planned,
+    // by the variant and the state it was drawn in.
+    struct ReadyDraw {
+        std::uint32_t key;
+        std::shared_ptr<const Material> material;
+        const Texture* texture;
+    };
+    std::vector<std::shared_ptr<const Material>> ready_materials;
+    std::vector<ReadyDraw> ready_queue;
+    std::unordered_set<std::uint64_t> ready_done;
+    bool ready_glow = false;  // the glow the plan was made for
+    Mesh ready_triangle;      // a few pixels in a corner, cleared over
     DrawList list;
     UiBatcher ui;
     std::unordered_map<std::uint32_t, std::unique_ptr<Program3D>> programs;
@@ -164,6 +179,7 @@ struct GlRenderer::Impl {
     // the texture does, without working out a level for every pixel.
     GLuint plain_samplers[2] = {0, 0};  // clamped, repeating
     std::uint64_t font_generation = 0;
+    long font_uploads = 0;
     std::shared_ptr<Font> font;
     RenderStats stats;
     int w = 0, h = 0;
@@ -181,6 +197,13 @@ struct GlRenderer::Impl {
     void draw_passes(const std::vector<DrawPass>& passes, const float* glow_shares, bool blended,
                      const RenderFrame& f, const Environment& env, const glm::mat4& view_proj);
     void draw_ui(const RenderFrame& f);
+    void draw_ui_batches(const float xform[4], float scale, bool counted);
+    void ready_ui();
+    bool ui_ready = false;
+    std::vector<UiBatch> ui_ready_list;
+    std::size_t ui_ready_at = 0;
+    void plan_variants(const Environment& env);
+    void ready_some(const RenderFrame& f, const Environment& env);
     void sync_font();
     GLuint texture_for(const Texture* t);
 };
@@ -264,6 +287,7 @@ bool GlRenderer::Impl::init() {
         ui_xforms[mode] = p.uniform("u_xform");
     }
     good = halos.init(src, opt.gles, shader_log) && good;
+    stats.programs_linked += kUiModes + 1;
     // Build the common variants now rather than in the middle of a run.
     const std::uint32_t sonar = std::uint32_t(ShaderKind::Sonar) | (clip_distances ? kSonarClip : 0u);
     for (std::uint32_t key : {0u, std::uint32_t(ShaderKind::Shield), sonar, sonar | kSonarEcho})
@@ -278,6 +302,13 @@ bool GlRenderer::Impl::init() {
     const std::string font_file = opt.font_path.empty() ? opt.asset_root + "/fonts/game.ttf" : opt.font_path;
     if (!font->load(font_file) && !font->load(kSystemFont))
         SDL_Log("renderer: no font at %s; text will not show", font_file.c_str());
+
+    // In clip space (drawn with no transform), front-facing.
+    for (glm::vec3 at : {glm::vec3(-1, -1, 0), glm::vec3(-0.98f, -1, 0), glm::vec3(-1, -0.98f, 0)})
+        ready_triangle.vertices.push_back({at, {0, 0, 1}, {0, 0}});
+    ready_triangle.indices = {0, 1, 2};
+    ready_triangle.surfaces = {{0, 3}};
+    ready_triangle.compute_bounds();
 
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CCW);
@@ -295,6 +326,7 @@ Program3D* GlRenderer::Impl::program(std::uint32_t key) {
     const std::string& fs = src.text(fragment_file(key));
     std::string log;
     p->ok = p->prog.build(opt.gles, defines_for(key, opt.gles), {&light, &vs}, {&light, &fs}, log);
+    ++stats.programs_linked;
     if (!p->ok) {
         shader_log += log;
         SDL_Log("renderer: shader variant %u failed: %s", key, log.c_str());
@@ -463,6 +495,95 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, const fl
     }
 }
 
+// Each variant of a ready material's key that a run can turn to: emitting
+// or not (the reveal glow, the X-ray sweep), with its own image or one a run
+// gives it, with the glow of the environment as it is now.
+void GlRenderer::Impl::plan_variants(const Environment& env) {
+    using namespace key_bits;
+    ready_glow = env.glow && env.glow_intensity > 0.f;
+    for (const auto& owner : ready_materials)
+        for (const Material* m = owner.get(); m; m = m->next_pass.get()) {
+            const ShaderKind kind = shader_kind(*m);
+            if (kind == ShaderKind::Sonar) {  // with its second ring and without
+                const std::uint32_t sonar = std::uint32_t(kind) | (clip_distances ? kSonarClip : 0u);
+                for (std::uint32_t key : {sonar, sonar | kSonarEcho})
+                    if (ready_done.insert(std::uint64_t(key) << 32).second) ready_queue.push_back({key, owner, nullptr});
+                continue;
+            }
+            std::vector<const Texture*> images = {m->albedo_texture.get()};
+            for (const auto& t : m->run_textures) images.push_back(t.get());
+            const std::uint32_t base = shader_key(*m) & ~(kNoEmission | kNoTexture);
+            for (const Texture* image : images)
+                for (bool emits : {false, true}) {
+                    std::uint32_t key = base;
+                    if (kind == ShaderKind::Standard) {
+                        if (!emits) key |= kNoEmission;
+                        if (!image) key |= kNoTexture;
+                    } else if (emits) {
+                        continue;
+                    }
+                    if (!ready_glow) key |= kNoGlow | kNoDither;
+                    // The state the driver builds its code for: the blend, the
+                    // face culling, and how the image is sampled.
+                    const bool pot = image && (image->width & (image->width - 1)) == 0 &&
+                                     (image->height & (image->height - 1)) == 0;
+                    const std::uint64_t state = std::uint64_t(to_blend(effective_blend(*m))) |
+                                                std::uint64_t(is_blended(*m)) << 3 | std::uint64_t(m->on_top) << 9 |
+                                                std::uint64_t(m->cull_back) << 4 |
+                                                std::uint64_t(image != nullptr) << 5 |
+                                                std::uint64_t(image && image->mipmaps) << 6 |
+                                                std::uint64_t(image && image->repeat) << 7 | std::uint64_t(pot) << 8;
+                    if (ready_done.insert(std::uint64_t(key) << 32 | state).second)
+                        ready_queue.push_back({key, owner, image});
+                }
+        }
+}
+
+// Links and draws a little of what is still to be ready, before the frame's
+// clear: the pixels it draws in the window's corner are cleared over.
+void GlRenderer::Impl::ready_some(const RenderFrame& f, const Environment& env) {
+    if (ready_materials.empty()) return;
+    if (!ui_ready && ready_queue.empty() && warm_queue.empty() && !ready_done.empty()) ready_ui();
+    const bool glow_now = env.glow && env.glow_intensity > 0.f;
+    if (ready_queue.empty() && (ready_done.empty() || frame_no % 30 == 0 || glow_now != ready_glow))
+        plan_variants(env);
+    // Enough a frame to be done within about half a second of menu.
+    for (std::size_t n = 1 + ready_queue.size() / 30; n > 0 && !ready_queue.empty(); --n) {
+        const ReadyDraw d = ready_queue.back();
+        ready_queue.pop_back();
+        Program3D* p = program(d.key);
+        if (!p) continue;
+        const Material& m = *d.material;
+        const GpuCache::MeshEntry* mesh = cache.mesh(ready_triangle, frame_no);
+        st.bindings_changed_behind();
+        if (!mesh) return;
+        st.use_program(p->prog.id());
+        if (p->frame_stamp != frame_no) frame_uniforms(*p, f, env, glm::mat4(1));
+        if (p->material != &m) material_uniforms(*p, m, env);
+        const glm::mat4 identity(1);
+        glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(identity));
+        glUniformMatrix3fv(p->normal_mat, 1, GL_FALSE, glm::value_ptr(glm::mat3(1)));
+        st.bind_texture(0, texture_for(d.texture));
+        st.bind_vao(mesh->vao);
+        st.cull(m.cull_back);
+        const bool blended = is_blended(m);
+        st.depth(!blended || !m.on_top, !blended);
+        st.blend(blended ? to_blend(effective_blend(m)) : Blend::Off);
+        const bool clipped = (d.key & kSonarClip) && p->reach >= 0;
+        if (clipped) {  // as the sonar is drawn: only where its rings show
+            glUniform2f(p->reach, -1e6f, 1e6f);
+            glEnable(kClipDistance0);
+            glEnable(kClipDistance0 + 1);
+        }
+        glDrawElements(GL_TRIANGLES, 3, mesh->index_type, nullptr);
+        if (clipped) {
+            glDisable(kClipDistance0);
+            glDisable(kClipDistance0 + 1);
+        }
+        p->frame_stamp = -1;  // the frame's own view comes next
+    }
+}
+
 void GlRenderer::Impl::sync_font() {
     if (!font || !font->loaded() || font->generation() == font_generation) return;
     if (!font_tex) glGenTextures(1, &font_tex);
@@ -473,6 +594,7 @@ void GlRenderer::Impl::sync_font() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->atlas_width(), font->atlas_height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                  font->atlas().data());
     upload_mip_levels(font->atlas().data(), font->atlas_width(), font->atlas_height(), true);
+    ++font_uploads;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -483,8 +605,54 @@ void GlRenderer::Impl::sync_font() {
 void GlRenderer::Impl::draw_ui(const RenderFrame& f) {
     ui.build(f.ui, font && font->loaded() ? font.get() : nullptr);
     if (ui.batches.empty()) return;
-    sync_font();
+    glm::vec2 d = f.design_size;
+    if (d.x <= 0 || d.y <= 0) d = design_view_size(w, h);
+    const float s = std::min(float(w) / d.x, float(h) / d.y);
+    const float ox = (float(w) - d.x * s) * 0.5f, oy = (float(h) - d.y * s) * 0.5f;
+    const float xform[4] = {2.f * s / float(w), -2.f * s / float(h), 2.f * ox / float(w) - 1.f,
+                            1.f - 2.f * oy / float(h)};
+    draw_ui_batches(xform, s, true);
+}
 
+// Every kind of 2D quad in each blend, with each way an image of the
+// library is sampled, drawn once out of sight (a quad in the window's
+// corner, cleared over) so the driver has its code before the HUD needs it.
+void GlRenderer::Impl::ready_ui() {
+    ui.vertices.assign(4, UiVertex{});
+    const glm::vec2 corner[4] = {{-1, -0.98f}, {-0.98f, -0.98f}, {-1, -1}, {-0.98f, -1}};
+    for (int i = 0; i < 4; ++i) {
+        ui.vertices[i].pos = corner[i];
+        ui.vertices[i].color = ui.vertices[i].color2 = 0xffffffffu;
+        ui.vertices[i].shape = {1, 1, 0, 0};
+    }
+    using Src = UiBatch::Source;
+    if (ui_ready_list.empty()) {  // the first time: what to draw
+    auto add = [&](UiMode mode, Src src, const Texture* t, float texels_per_pixel) {
+        for (BlendMode b : {BlendMode::Mix, BlendMode::Add, BlendMode::Sub})
+            ui_ready_list.push_back({mode, src, t, b, 0, 1, texels_per_pixel});
+    };
+    for (UiMode mode : {UiMode::Flat, UiMode::Panel, UiMode::Shadow}) add(mode, Src::None, nullptr, 0);
+    add(UiMode::Text, Src::Font, nullptr, 0);
+    std::unordered_set<int> states;
+    for (const auto& t : warmed) {
+        const bool pot = (t->width & (t->width - 1)) == 0 && (t->height & (t->height - 1)) == 0;
+        if (!states.insert(int(t->mipmaps) | int(t->repeat) << 1 | int(pot) << 2).second) continue;
+        add(UiMode::Textured, Src::Image, t.get(), 1.f);                   // near its own size
+        if (t->mipmaps) add(UiMode::Textured, Src::Image, t.get(), 4.f);  // drawn small, from its mip levels
+    }
+    }
+    // A few a frame.
+    const std::size_t n = std::min<std::size_t>(ui_ready_list.size() - ui_ready_at, 4);
+    ui.batches.assign(ui_ready_list.begin() + std::ptrdiff_t(ui_ready_at),
+                      ui_ready_list.begin() + std::ptrdiff_t(ui_ready_at + n));
+    ui_ready_at += n;
+    const float identity[4] = {1, 1, 0, 0};
+    draw_ui_batches(identity, 1.f, false);
+    ui_ready = ui_ready_at == ui_ready_list.size();
+}
+
+void GlRenderer::Impl::draw_ui_batches(const float xform[4], float s, bool counted) {
+    sync_font();
     const std::size_t bytes = ui.vertices.size() * sizeof(UiVertex);
     glBindBuffer(GL_ARRAY_BUFFER, ui_vbo);
     if (bytes > ui_vbo_size) ui_vbo_size = std::max(bytes, ui_vbo_size * 2);
@@ -493,12 +661,6 @@ void GlRenderer::Impl::draw_ui(const RenderFrame& f) {
 
     st.depth(false, false);
     st.cull(false);
-    glm::vec2 d = f.design_size;
-    if (d.x <= 0 || d.y <= 0) d = design_view_size(w, h);
-    const float s = std::min(float(w) / d.x, float(h) / d.y);
-    const float ox = (float(w) - d.x * s) * 0.5f, oy = (float(h) - d.y * s) * 0.5f;
-    const float xform[4] = {2.f * s / float(w), -2.f * s / float(h), 2.f * ox / float(w) - 1.f,
-                            1.f - 2.f * oy / float(h)};
     bool xform_set[kUiModes] = {};
     st.bind_vao(ui_vao);
     for (const UiBatch& b : ui.batches) {
@@ -529,6 +691,7 @@ void GlRenderer::Impl::draw_ui(const RenderFrame& f) {
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(UiVertex, shape)));
         glDrawElements(GL_TRIANGLES, GLsizei(b.quads * 6), GL_UNSIGNED_SHORT, nullptr);
         if (plain) glBindSampler(0, 0);
+        if (!counted) continue;
         ++stats.draw_calls;
         stats.triangles += int(b.quads * 2);
     }
@@ -567,6 +730,7 @@ void GlRenderer::render(const RenderFrame& f) {
     r.saturation = std::clamp(env.saturation, 0.f, 4.f);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, r.w, r.h);
+    r.ready_some(f, env);
     r.st.depth(true, true);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // glClear for the window: Mesa's desktop GL ignores glClearBufferfv on
@@ -585,6 +749,7 @@ void GlRenderer::render(const RenderFrame& f) {
     const float* shares = r.glow_shares.data();
     r.draw_passes(r.list.opaque, shares, false, f, env, view_proj);
     r.draw_passes(r.list.blended, shares + r.list.opaque.size(), true, f, env, view_proj);
+
     if (r.halos.draw(r.st, r.glow, r.saturation)) {
         ++s.draw_calls;
         s.triangles += 2 * r.glow.halos();
@@ -595,13 +760,17 @@ void GlRenderer::render(const RenderFrame& f) {
     }
 
     r.draw_ui(f);
-    if (!r.warm_queue.empty()) {
+    // Enough a frame to be done within about half a second of menu.
+    for (std::size_t n = 1 + r.warm_queue.size() / 30; n > 0 && !r.warm_queue.empty(); --n) {
         r.texture_for(r.warm_queue.back().get());
+        r.cache.keep(r.warm_queue.back().get());
+        r.warmed.push_back(std::move(r.warm_queue.back()));
         r.warm_queue.pop_back();
     }
     r.pacer.after_frame();
 
     s.texture_binds = r.st.binds();
+    s.texture_uploads = r.cache.texture_uploads() + r.font_uploads;
     s.total_draw_calls += s.draw_calls;
     s.total_triangles += s.triangles;
     s.max_draw_calls = std::max(s.max_draw_calls, s.draw_calls);
@@ -665,6 +834,14 @@ void GlRenderer::warm_up(std::vector<std::shared_ptr<const Texture>> textures) {
 }
 
 std::size_t GlRenderer::textures_to_warm_up() const { return impl_->warm_queue.size(); }
+
+void GlRenderer::ready_variants(std::vector<std::shared_ptr<const Material>> materials) {
+    impl_->ready_materials = std::move(materials);
+    impl_->ready_queue.clear();
+    impl_->ready_done.clear();
+}
+
+std::size_t GlRenderer::variants_to_ready() const { return impl_->ready_queue.size(); }
 
 std::shared_ptr<Font> GlRenderer::font() const { return impl_->font; }
 void GlRenderer::set_font(std::shared_ptr<Font> font) {

@@ -55,11 +55,20 @@ public:
     // Builds the shader variant a material needs now, so its first
     // appearance mid-run does not stall a frame. False if it fails to build.
     bool prepare(const Material& material);
-    // Images to have ready before they are first drawn: one is decoded and
-    // uploaded at the end of each frame (the menu's, mostly), so that its
-    // first appearance mid-run (the past world's road) does not stall one.
+    // Images to have ready before they are first drawn: one or a few are
+    // decoded and uploaded at the end of each frame (the menu's), so that
+    // their first appearance mid-run (the past world's road) stalls nothing.
+    // They stay up while they live, however long they go unused.
     void warm_up(std::vector<std::shared_ptr<const Texture>> textures);
     std::size_t textures_to_warm_up() const;
+    // Materials whose every shader variant a run may ask for (emitting or
+    // not, with an image of theirs or a run's, under the preset and glow in
+    // force) is to be ready before it is first drawn: from the next frame on,
+    // a variant or two a frame is linked and drawn once out of sight (which
+    // makes the driver build its code for the material's state), so the
+    // menu's first frames take the cost. A change of preset is followed.
+    void ready_variants(std::vector<std::shared_ptr<const Material>> materials);
+    std::size_t variants_to_ready() const;
 
     // The font the 2D pass draws with (shared so the game can measure text).
     std::shared_ptr<Font> font() const;

@@ -146,6 +146,7 @@ void GpuCache::forget(const Mesh* m) {
 }
 
 void GpuCache::forget(const Texture* t) {
+    kept_.erase(t);
     auto it = textures_.find(t);
     if (it == textures_.end()) return;
     release(it->second);
@@ -162,7 +163,7 @@ void GpuCache::evict_unused(long frame, long max_age) {
         }
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (frame - it->second.last_used > max_age) {
+        if (frame - it->second.last_used > max_age && !kept_.count(it->first)) {
             release(it->second);
             it = textures_.erase(it);
         } else {
@@ -176,6 +177,7 @@ void GpuCache::clear() {
     for (auto& [k, e] : textures_) release(e);
     meshes_.clear();
     textures_.clear();
+    kept_.clear();
 }
 
 }  // namespace plat::gl

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/resources.h"
@@ -51,7 +52,10 @@ public:
 
     void forget(const Mesh* m);
     void forget(const Texture* t);
-    // Drops what was last used more than `max_age` frames before `frame`.
+    // A texture that stays up however long it goes unused (until forgotten).
+    void keep(const Texture* t) { kept_.insert(t); }
+    // Drops what was last used more than `max_age` frames before `frame`,
+    // but for the textures kept.
     void evict_unused(long frame, long max_age);
     void clear();
 
@@ -69,6 +73,7 @@ private:
     void release(TextureEntry& e);
     std::unordered_map<const Mesh*, MeshEntry> meshes_;
     std::unordered_map<const Texture*, TextureEntry> textures_;
+    std::unordered_set<const Texture*> kept_;
     long mesh_uploads_ = 0, texture_uploads_ = 0, changes_ = 0, vertex_updates_ = 0;
 };
 
