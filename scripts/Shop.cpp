@@ -1,7 +1,10 @@
 #include "scripts/Shop.h"
 
+#include <glm/geometric.hpp>
+
 #include "platform/scene/clip_player.h"
 #include "platform/scene/controls.h"
+#include "platform/scene/node3d.h"
 #include "platform/scene/scene_tree.h"
 #include "scripts/global.h"
 #include "scripts/shop_catalog.h"
@@ -39,6 +42,21 @@ void Shop::ready() {
     reloadmat();
     if (G().rated)
         if (auto* gift = get_node("gift")) gift->queue_free();
+    node->frame_processing = true;
+}
+
+// On a screen wider than 16:9 the shop's view reaches the cat, which stands
+// by the camera's side, as a giant head in the corner. The cat is hidden
+// while the shop shows and the camera rests at the shop mark (a 16:9 view
+// has lost it by then), and shown again as soon as the camera moves off.
+void Shop::process(double) {
+    auto* cam = get<plat::Node3D>("../Camera");
+    auto* mark = get<plat::Node3D>("../position/shop");
+    const bool at_rest = node->visible && cam && mark && glm::distance(cam->position, mark->position) < 0.01f;
+    if (at_rest == cat_hidden_) return;  // only what this hid is shown again
+    cat_hidden_ = at_rest;
+    for (const char* part : {"../cat/anatomy", "../cat/Shadow"})
+        if (plat::Node* n = get_node(part)) n->visible = !at_rest;
 }
 
 void Shop::relay_to_market(const char* op) {

@@ -23,6 +23,8 @@ class Shop : public plat::Script {
 public:
     Shop();
     void ready() override;
+    // Every frame: the cat stays out of the shop's view (see the .cpp).
+    void process(double real_dt) override;
 
     // --- stock and slots ---
     void reloadmat();     // slots and the seven stock counters
@@ -51,6 +53,7 @@ private:
     void press_toggle(const char* toggle, const char* list, const char* category);
     bool toggle_pressed(const char* toggle) const;
     void relay_to_market(const char* op);
+    bool cat_hidden_ = false;
 };
 
 }  // namespace game

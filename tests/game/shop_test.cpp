@@ -672,3 +672,36 @@ TEST_F(Workshop, EveryValueRowIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a 19.5:9 screen the shop's view would show the cat as a giant head in
+// its corner: the cat is hidden while the camera rests at the shop mark, and
+// is there again as soon as the player goes back (and in the run).
+TEST_F(Workshop, TheCatStaysOutOfTheShopsViewOnAWideScreen) {
+    boot();
+    game->tree().view_size = {1560, 720};
+    frames(2);
+    G().first_play = false;
+    auto cat_drawn = [&] { return node("cat/anatomy")->is_visible_in_tree(); };
+    EXPECT_TRUE(cat_drawn()) << "the menu shows the cat";
+    press("Menu/shop");
+    seconds(2.5);
+    EXPECT_FALSE(cat_drawn()) << "hidden at the shop mark";
+    EXPECT_FALSE(node("cat/Shadow")->is_visible_in_tree());
+    press("Shop/back");
+    EXPECT_TRUE(cat_drawn()) << "back as the camera leaves";
+    seconds(2.5);
+    press("Menu/shop");
+    seconds(2.5);
+    drag(-60, 0);  // a swipe back as well
+    frames(2);
+    EXPECT_TRUE(cat_drawn());
+    seconds(2.5);
+    press("Menu/play");
+    seconds(1);
+    EXPECT_TRUE(cat_drawn()) << "the run";
+    EXPECT_TRUE(node("cat/Shadow")->is_visible_in_tree());
+}
+
+}  // namespace
