@@ -4,6 +4,8 @@
 // other's output is the music at that very moment.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,19 @@ std::vector<double> window_rms(const std::vector<float>& s) {
         out.push_back(std::sqrt(sum / kWindow));
     }
     return out;
+}
+
+// With CATRUN_MIX_WAV set, the mix heard is also written there (16-bit mono)
+// for a person to listen to or measure (sox FILE -n stats).
+void write_wav(const char* path, const std::vector<float>& s) {
+    std::ofstream f(path, std::ios::binary);
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) f.put(char((v >> (8 * i)) & 0xff));
+    };
+    const std::uint32_t data = std::uint32_t(s.size() * 2);
+    f.write("RIFF", 4), put(36 + data, 4), f.write("WAVEfmt ", 8), put(16, 4), put(1, 2), put(1, 2);
+    put(plat::Mixer::kRate, 4), put(plat::Mixer::kRate * 2, 4), put(2, 2), put(16, 2), f.write("data", 4), put(data, 4);
+    for (float v : s) put(std::uint16_t(std::int16_t(std::lround(std::clamp(v, -1.f, 1.f) * 32767))), 2);
 }
 
 struct Heard {
@@ -101,11 +116,14 @@ TEST_F(SoundMix, EveryEffectIsHeardWellAboveTheMusicAtEveryMoment) {
     double weakest_margin = 1e9;
     std::string weakest;
     double played = 0;
+    std::vector<float> heard;
     for (int round = 0; played < 80; ++round)
         for (const game::SfxSound& s : game::sfx_sounds()) {
             ASSERT_TRUE(game->mixer().has(s.sound)) << s.sound;
             game::play_sfx(game->main(), s.sfx);
-            const Heard h = measure(mix_left(game->mixer(), kSlot), mix_left(other->mixer(), kSlot));
+            const std::vector<float> with = mix_left(game->mixer(), kSlot);
+            heard.insert(heard.end(), with.begin(), with.end());
+            const Heard h = measure(with, mix_left(other->mixer(), kSlot));
             played += kSlot;
             const std::string at = std::string(s.sound) + " at " + std::to_string(played) + " s";
             EXPECT_GE(h.effect_peak_db - h.music_rms_db, 12) << at << ": effect " << h.effect_peak_db
@@ -117,6 +135,7 @@ TEST_F(SoundMix, EveryEffectIsHeardWellAboveTheMusicAtEveryMoment) {
                 weakest = at;
             }
         }
+    if (const char* path = std::getenv("CATRUN_MIX_WAV")) write_wav(path, heard);
     RecordProperty("weakest", weakest + ": " + std::to_string(weakest_margin) + " dB");
     std::printf("weakest effect over the music: %s, %.1f dB\n", weakest.c_str(), weakest_margin);
 }
