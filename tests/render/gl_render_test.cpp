@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/render/gl/gl_shader.h"
+#include "platform/render/gl/scene_target.h"
 #include "platform/render/null_renderer.h"
 #include "platform/render/view.h"
 #include "render_test_util.h"
@@ -633,6 +634,30 @@ TEST_P(GlRender, AMovingMeshIsDrawnWhereItsRevisedVerticesAre) {
     EXPECT_EQ(gl().vertex_updates() - updates, 1);
     draw(f);
     EXPECT_EQ(gl().vertex_updates() - updates, 1) << "an unchanged revision sends nothing";
+}
+
+// A screen with more pixels than a 1280 x 720 one gets its 3D scene at that
+// many pixels, in its own shape; smaller ones are drawn at their own size.
+TEST(SceneSize, AtMostA720pWindowsPixelsInTheScreensShape) {
+    struct Case {
+        int w, h, scene_w, scene_h;
+    } cases[] = {{640, 360, 640, 360},     {1280, 720, 1280, 720},   {1600, 720, 1431, 644},
+                 {2400, 1080, 1431, 644},  {2340, 1080, 1413, 652},  {3840, 2160, 1280, 720}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const plat::gl::SceneSize s = plat::gl::scene_size(c.w, c.h);
+        EXPECT_EQ(s.width, c.scene_w);
+        EXPECT_EQ(s.height, c.scene_h);
+        EXPECT_LE(long(s.width) * s.height, plat::gl::SceneTarget::kMostPixels + 2000);
+    }
+}
+
+TEST_P(GlRender, ASmallWindowDrawsItsSceneAtItsOwnSize) {
+    RenderFrame f = frame();
+    f.items.push_back(item(*box, orange, {0, 0.5f, 0}, cam));
+    draw(f);
+    EXPECT_EQ(gl().scene_width(), kW);
+    EXPECT_EQ(gl().scene_height(), kH);
 }
 
 // Images readied ahead go up one a frame, so their first draw uploads

@@ -83,6 +83,7 @@ namespace plat::gl {
     X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage, true)               \
     X(PFNGLDRAWBUFFERSPROC, glDrawBuffers, true)                               \
     X(PFNGLREADBUFFERPROC, glReadBuffer, true)                                 \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer, true)                       \
     X(PFNGLREADPIXELSPROC, glReadPixels, true)                                 \
     X(PFNGLINVALIDATEFRAMEBUFFERPROC, glInvalidateFramebuffer, false)          \
     X(PFNGLFINISHPROC, glFinish, true)                                         \

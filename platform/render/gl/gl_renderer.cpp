@@ -17,6 +17,7 @@
 #include "platform/render/gl/frame_pacer.h"
 #include "platform/render/gl/glow_halos.h"
 #include "platform/render/gl/gpu_cache.h"
+#include "platform/render/gl/scene_target.h"
 #include "platform/render/gl/sonar_pulses.h"
 #include "platform/render/gl/ui_batch.h"
 #include "platform/render/view.h"
@@ -148,6 +149,8 @@ struct GlRenderer::Impl {
     GpuCache cache;
     GlowPlan glow;
     GlowHalos halos;
+    SceneTarget scene;
+    int scene_w = 0, scene_h = 0;  // the 3D scene's pixels this frame
     FramePacer pacer;
     std::vector<float> glow_shares;  // opaque passes, then blended ones
     std::vector<std::shared_ptr<const Texture>> warm_queue;  // the next one last
@@ -287,7 +290,8 @@ bool GlRenderer::Impl::init() {
         ui_xforms[mode] = p.uniform("u_xform");
     }
     good = halos.init(src, opt.gles, shader_log) && good;
-    stats.programs_linked += kUiModes + 1;
+    good = scene.init(src, opt.gles, shader_log) && good;
+    stats.programs_linked += kUiModes + 2;
     // Build the common variants now rather than in the middle of a run.
     const std::uint32_t sonar = std::uint32_t(ShaderKind::Sonar) | (clip_distances ? kSonarClip : 0u);
     for (std::uint32_t key : {0u, std::uint32_t(ShaderKind::Shield), sonar, sonar | kSonarEcho})
@@ -463,7 +467,7 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, const fl
         bool scissored = false, clipped = false;
         if (sonar) {
             int box[4];
-            if (sonar_screen_box(pulses, *pass.item, view_proj, w, h, box)) {
+            if (sonar_screen_box(pulses, *pass.item, view_proj, scene_w, scene_h, box)) {
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(box[0], box[1], box[2], box[3]);
                 scissored = true;
@@ -543,7 +547,6 @@ void GlRenderer::Impl::plan_variants(const Environment& env) {
 // clear: the pixels it draws in the window's corner are cleared over.
 void GlRenderer::Impl::ready_some(const RenderFrame& f, const Environment& env) {
     if (ready_materials.empty()) return;
-    if (!ui_ready && ready_queue.empty() && warm_queue.empty() && !ready_done.empty()) ready_ui();
     const bool glow_now = env.glow && env.glow_intensity > 0.f;
     if (ready_queue.empty() && (ready_done.empty() || frame_no % 30 == 0 || glow_now != ready_glow))
         plan_variants(env);
@@ -728,8 +731,21 @@ void GlRenderer::render(const RenderFrame& f) {
     // The scene's shaders grade their own colours (black and white in the
     // last chance), so every frame goes straight into the window.
     r.saturation = std::clamp(env.saturation, 0.f, 4.f);
+    // A screen with more pixels than a 1280 x 720 window's gets the 3D scene
+    // at that count, stretched over it; the 2D pass keeps every pixel.
+    const SceneSize size = scene_size(r.w, r.h);
+    const bool scaled = (size.width != r.w || size.height != r.h) && r.scene.ensure(r.st, size.width, size.height);
+    r.scene_w = scaled ? size.width : r.w;
+    r.scene_h = scaled ? size.height : r.h;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, r.w, r.h);
+    if (!r.ready_materials.empty() && !r.ui_ready && r.ready_queue.empty() && r.warm_queue.empty() &&
+        !r.ready_done.empty())
+        r.ready_ui();  // into the window's corner: the scene covers it
+    if (scaled) {
+        r.scene.bind();
+        glViewport(0, 0, r.scene_w, r.scene_h);
+    }
     r.ready_some(f, env);
     r.st.depth(true, true);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -740,7 +756,7 @@ void GlRenderer::render(const RenderFrame& f) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     r.list.build(f);
-    const GlowView view = glow_view(f.camera, r.w, r.h);
+    const GlowView view = glow_view(f.camera, r.scene_w, r.scene_h);
     const glm::mat4& view_proj = view.view_proj;
     r.glow.begin(env, view, true);
     r.glow_shares.clear();
@@ -754,7 +770,10 @@ void GlRenderer::render(const RenderFrame& f) {
         ++s.draw_calls;
         s.triangles += 2 * r.glow.halos();
     }
-    if (r.can_invalidate && glInvalidateFramebuffer) {  // the 2D pass tests no depth
+    if (scaled) {
+        if (r.can_invalidate) r.scene.discard_depth();
+        r.scene.draw_to_window(r.st, r.w, r.h);
+    } else if (r.can_invalidate && glInvalidateFramebuffer) {  // the 2D pass tests no depth
         const GLenum depth = GL_DEPTH;
         glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
     }
@@ -859,6 +878,8 @@ long GlRenderer::vertex_updates() const { return impl_->cache.vertex_updates(); 
 long GlRenderer::texture_uploads() const { return impl_->cache.texture_uploads(); }
 std::size_t GlRenderer::frames_in_flight() const { return impl_->pacer.in_flight(); }
 bool GlRenderer::gles() const { return impl_->opt.gles; }
+int GlRenderer::scene_width() const { return impl_->scene_w; }
+int GlRenderer::scene_height() const { return impl_->scene_h; }
 int GlRenderer::width() const { return impl_->w; }
 int GlRenderer::height() const { return impl_->h; }
 

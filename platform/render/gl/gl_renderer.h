@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL renderer: draws a RenderFrame on a GL 3.3 core or a GLES 3.0
-// context with one set of shaders. 3D items go straight into the window,
+// context with one set of shaders. 3D items go straight into the window
+// (into a smaller target stretched over it on a phone's many-pixel screen),
 // each glowing surface with its own glow and small ones with halos, each
 // shader grading its colours by the world's saturation. The 2D pass comes
 // last. The CPU stays at most two frames ahead of the GPU.
@@ -90,6 +91,10 @@ public:
     bool gles() const;
     int width() const;
     int height() const;
+    // The 3D scene's pixels in the last frame: the window's, or fewer on a
+    // screen with more pixels than a 1280 x 720 one (scene_target.h).
+    int scene_width() const;
+    int scene_height() const;
 
     struct Impl;
 
