@@ -1,7 +1,10 @@
 #pragma once
-// main: the root of the game scene. Resets the world's look at every scene
-// start, starts a run (play_hud), counts the score, builds the tunnel
-// segments, applies the graphics presets and bridges to the ad service.
+// main: the root of the game scene. One game object, its parts in files by
+// concern: the scene-start reset, the operations and the score (main.cpp),
+// the run's start and its tunnel segments (main_run.cpp), the continue
+// (main_continue.cpp), the last chance (main_last_chance.cpp), the switch
+// between the worlds (main_world.*), the graphics presets and the sight
+// (main_presets.cpp) and the bridge to the ad service (main_ads.cpp).
 #include <optional>
 #include <string>
 
