@@ -8,6 +8,7 @@
 #include "platform/scene/node3d.h"
 #include "platform/scene/scene_tree.h"
 #include "platform/services/storage.h"
+#include "scripts/prostheses.h"
 
 namespace game {
 
@@ -65,24 +66,12 @@ void Global::register_fields() {
     field("gold", gold);
     field("armor", armor);
     field("scoreboost", scoreboost);
-    field("TweenspeedLVL", TweenspeedLVL);
-    field("SlowmoLVL", SlowmoLVL);
-    field("TMLVL", TMLVL);
-    field("ChanceLVL", ChanceLVL);
-    field("EchoLVL", EchoLVL);
-    field("ScoreXLVL", ScoreXLVL);
-    field("TweenspeedBuy", TweenspeedBuy);
-    field("SlowmoBuy", SlowmoBuy);
-    field("TMBuy", TMBuy);
-    field("ChanceBuy", ChanceBuy);
-    field("EchoBuy", EchoBuy);
-    field("ScoreXBuy", ScoreXBuy);
-    field("TweenspeedActive", TweenspeedActive);
-    field("SlowmoActive", SlowmoActive);
-    field("TMActive", TMActive);
-    field("ChanceActive", ChanceActive);
-    field("EchoActive", EchoActive);
-    field("ScoreXActive", ScoreXActive);
+    for (const Prosthesis& p : kProstheses) {
+        const std::string stem = p.field_stem;
+        field(stem + "LVL", this->*p.level);
+        field(stem + "Buy", this->*p.bought);
+        field(stem + "Active", this->*p.equipped);
+    }
     field("ScoreXLVLmax", [this] { return Value(ScoreXLVLmax); }, [](const Value&) { return false; });
     auto table = [this](const std::string& base, double* t) {
         for (int i = 0; i < 4; ++i)
@@ -120,10 +109,9 @@ void Global::register_fields() {
     op("save_main", [this] { save_main(); });
     op("load_game", [this] { load_game(); });
     op("die", [this] { die(); });
-    for (const char* name : {"Tween", "Slow", "TM", "Chance", "Echo", "ScoreX"}) {
-        std::string n = name;
-        op(n + "boost", [this, n](const plat::Args& a) {
-            level_function(n, !a.empty() && plat::as_bool(a[0]));
+    for (const Prosthesis& p : kProstheses) {
+        op(std::string(p.name) + "boost", [this, f = p.level_function](const plat::Args& a) {
+            (this->*f)(!a.empty() && plat::as_bool(a[0]));
             return Value{};
         });
     }
@@ -192,12 +180,7 @@ void Global::reset() {
 }
 
 void Global::reloadActiveSet() {
-    Tweenboost(false);
-    Slowboost(false);
-    TMboost(false);
-    Chanceboost(false);
-    Echoboost(false);
-    ScoreXboost(false);
+    for (const Prosthesis& p : kProstheses) (this->*p.level_function)(false);
 }
 
 // Index into a level table; -1 for a level outside it (compared by value,
@@ -264,14 +247,9 @@ void Global::ScoreXboost(bool check) {
     }
 }
 
-bool* Global::equipped_flag(std::string_view p) {
-    if (p == "Tween") return &TweenspeedActive;
-    if (p == "Slow") return &SlowmoActive;
-    if (p == "TM") return &TMActive;
-    if (p == "Chance") return &ChanceActive;
-    if (p == "Echo") return &EchoActive;
-    if (p == "ScoreX") return &ScoreXActive;
-    return nullptr;
+bool* Global::equipped_flag(std::string_view name) {
+    const Prosthesis* p = prosthesis_named(name);
+    return p ? &(this->*p->equipped) : nullptr;
 }
 
 std::string* Global::chip_slot(int index) {
@@ -291,14 +269,10 @@ bool Global::set_equipped(std::string_view p, bool on) {
     return level_function(std::string(p), false);
 }
 
-bool Global::level_function(const std::string& p, bool check) {
-    if (p == "Tween") Tweenboost(check);
-    else if (p == "Slow") Slowboost(check);
-    else if (p == "TM") TMboost(check);
-    else if (p == "Chance") Chanceboost(check);
-    else if (p == "Echo") Echoboost(check);
-    else if (p == "ScoreX") ScoreXboost(check);
-    else return false;
+bool Global::level_function(const std::string& name, bool check) {
+    const Prosthesis* p = prosthesis_named(name);
+    if (!p) return false;
+    (this->*p->level_function)(check);
     return true;
 }
 

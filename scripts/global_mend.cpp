@@ -3,6 +3,7 @@
 // or hand-edited file is brought back to such a state, so that no price turns
 // negative, no level reads past its table and equipping never unequips.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "scripts/global.h"
@@ -12,9 +13,8 @@
 namespace game {
 
 void Global::clamp_levels() {
-    for (double* level : {&TweenspeedLVL, &SlowmoLVL, &TMLVL, &ChanceLVL, &EchoLVL})
-        *level = whole_within(*level, 1, 4);
-    ScoreXLVL = whole_within(ScoreXLVL, 1, ScoreXLVLmax);
+    for (const Prosthesis& p : kProstheses)
+        this->*p.level = whole_within(this->*p.level, 1, top_level_of(*this, p.name));
     ChipLVL = whole_within(ChipLVL, 0, 4);
 }
 
@@ -25,7 +25,7 @@ void Global::clamp_levels() {
 void Global::make_slots_agree() {
     const int usable = int(ChipLVL);
     int held = 0;
-    bool placed[6] = {};
+    std::array<bool, kProstheses.size()> placed{};
     for (int i = 0; i < 4; ++i) {
         std::string& slot = *chip_slot(i);
         if (i == usable) {

@@ -1,4 +1,4 @@
-// The save file: one line of compact JSON, {"/root/G": {37 keys}}, written
+// The save file: one line of compact JSON, {"/root/G": {the saved keys}}, written
 // whole and atomically after every change worth keeping.
 #include <algorithm>
 #include <charconv>
@@ -15,6 +15,7 @@
 #include "platform/scene/scene_tree.h"
 #include "platform/services/storage.h"
 #include "scripts/global.h"
+#include "scripts/prostheses.h"
 
 namespace game {
 
@@ -23,56 +24,53 @@ namespace {
 using Member = std::variant<double Global::*, bool Global::*, std::string Global::*>;
 
 struct SavedKey {
-    const char* key;
+    std::string key;
     Member member;
 };
 
-// Written after the 37 keys, only while the market's loot waits to be taken.
+// Written after the saved keys, only while the market's loot waits to be taken.
 constexpr const char* kPendingLootKey = "lotsPending";
 // Written after them, only while a run is under way and not yet banked:
 // {"coins": whole run coins, "score": the run's score}.
 constexpr const char* kRunSoFarKey = "runSoFar";
 
-// The file's keys, in the order they are written.
-const SavedKey kSaved[] = {
-    {"gold", &Global::gold},
-    {"rubber", &Global::rubber},
-    {"plastic", &Global::plastic},
-    {"iron", &Global::iron},
-    {"coins", &Global::coins},
-    {"DistanceRecord", &Global::DistanceRecord},
-    {"quality", &Global::quality},
-    {"TweenspeedLVL", &Global::TweenspeedLVL},
-    {"TweenspeedActive", &Global::TweenspeedActive},
-    {"TweenspeedBuy", &Global::TweenspeedBuy},
-    {"SlowmoLVL", &Global::SlowmoLVL},
-    {"SlowmoActive", &Global::SlowmoActive},
-    {"SlowmoBuy", &Global::SlowmoBuy},
-    {"TMLVL", &Global::TMLVL},
-    {"TMActive", &Global::TMActive},
-    {"TMBuy", &Global::TMBuy},
-    {"ChanceLVL", &Global::ChanceLVL},
-    {"ChanceActive", &Global::ChanceActive},
-    {"ChanceBuy", &Global::ChanceBuy},
-    {"EchoLVL", &Global::EchoLVL},
-    {"EchoBuy", &Global::EchoBuy},
-    {"EchoActive", &Global::EchoActive},
-    {"ScoreXBuy", &Global::ScoreXBuy},
-    {"ScoreXLVL", &Global::ScoreXLVL},
-    {"ScoreXActive", &Global::ScoreXActive},
-    {"ChipLVL", &Global::ChipLVL},
-    {"CHID0bool", &Global::CHID0bool},
-    {"CHID1bool", &Global::CHID1bool},
-    {"CHID2bool", &Global::CHID2bool},
-    {"CHID3bool", &Global::CHID3bool},
-    {"chipset", &Global::chipset},
-    {"Ssound", &Global::Ssound},
-    {"scoreboost", &Global::scoreboost},
-    {"armor", &Global::armor},
-    {"Control_swipe_type", &Global::Control_swipe_type},
-    {"first_play", &Global::first_play},
-    {"rated", &Global::rated},
-};
+// The file's keys, in the order they are written: the prostheses' keys, row by
+// row in each row's own order, between "quality" and "ChipLVL".
+std::vector<SavedKey> saved_keys() {
+    std::vector<SavedKey> keys = {
+        {"gold", &Global::gold},
+        {"rubber", &Global::rubber},
+        {"plastic", &Global::plastic},
+        {"iron", &Global::iron},
+        {"coins", &Global::coins},
+        {"DistanceRecord", &Global::DistanceRecord},
+        {"quality", &Global::quality},
+    };
+    for (const Prosthesis& p : kProstheses) {
+        const std::string stem = p.field_stem;
+        for (const char* c = p.save_order; *c; ++c) {
+            if (*c == 'L') keys.push_back({stem + "LVL", p.level});
+            else if (*c == 'B') keys.push_back({stem + "Buy", p.bought});
+            else keys.push_back({stem + "Active", p.equipped});
+        }
+    }
+    keys.insert(keys.end(), {
+        {"ChipLVL", &Global::ChipLVL},
+        {"CHID0bool", &Global::CHID0bool},
+        {"CHID1bool", &Global::CHID1bool},
+        {"CHID2bool", &Global::CHID2bool},
+        {"CHID3bool", &Global::CHID3bool},
+        {"chipset", &Global::chipset},
+        {"Ssound", &Global::Ssound},
+        {"scoreboost", &Global::scoreboost},
+        {"armor", &Global::armor},
+        {"Control_swipe_type", &Global::Control_swipe_type},
+        {"first_play", &Global::first_play},
+        {"rated", &Global::rated},
+    });
+    return keys;
+}
+const std::vector<SavedKey> kSaved = saved_keys();
 
 // Plain decimal, shortest text that reads back as the same value.
 void write_number(std::string& out, double v) {
@@ -216,7 +214,7 @@ std::string Global::save() const {
             k.member);
     }
     // Loot paid for and not yet taken rides along with the balance that paid
-    // for it; without any, the file keeps its 37 keys.
+    // for it; without any, the file keeps its saved keys alone.
     if (!lotsPending.empty()) {
         out += ",\"";
         out += kPendingLootKey;

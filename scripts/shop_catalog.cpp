@@ -8,27 +8,6 @@
 
 namespace game {
 
-const std::array<Prosthesis, 6> kProstheses = {{
-    {"Tween", "TweenP", &Global::TweenspeedLVL, &Global::TweenspeedBuy, &Global::TweenspeedActive, "_tween_up"},
-    {"Slow", "SlowP", &Global::SlowmoLVL, &Global::SlowmoBuy, &Global::SlowmoActive, "_slow_up"},
-    {"TM", "TMP", &Global::TMLVL, &Global::TMBuy, &Global::TMActive, "_tm_up"},
-    {"Chance", "ChanceP", &Global::ChanceLVL, &Global::ChanceBuy, &Global::ChanceActive, "_extralive_up"},
-    {"Echo", "EchoP", &Global::EchoLVL, &Global::EchoBuy, &Global::EchoActive, "_echo_up"},
-    {"ScoreX", "ScoreXP", &Global::ScoreXLVL, &Global::ScoreXBuy, &Global::ScoreXActive, "_scorex_up"},
-}};
-
-const Prosthesis* prosthesis_named(std::string_view name) {
-    for (const Prosthesis& p : kProstheses)
-        if (name == p.name) return &p;
-    return nullptr;
-}
-
-const Prosthesis* prosthesis_crafted_as(std::string_view kind) {
-    for (const Prosthesis& p : kProstheses)
-        if (kind == p.craft) return &p;
-    return nullptr;
-}
-
 bool is_upgrade_kind(std::string_view kind) { return kind == "Chip" || prosthesis_named(kind); }
 bool is_craft_kind(std::string_view kind) { return prosthesis_crafted_as(kind) != nullptr; }
 

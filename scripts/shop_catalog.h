@@ -1,30 +1,18 @@
 #pragma once
-// The workshop's catalogue: the six prostheses and the chip slots as the shop
-// sells them. For each of the thirteen entry kinds: its level and top level,
-// its price, its description keys and the values its panel shows. Pure rules
-// over G; the screen and its panels read them, nothing here touches a node.
+// The workshop's catalogue: the prostheses (kProstheses) and the chip slots as
+// the shop sells them. For each entry kind (each prosthesis's upgrade and craft
+// entries, the chip slots): its level and top level, its price, its
+// description keys and the values its panel shows. Pure rules over G; the
+// screen and its panels read them, nothing here touches a node.
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "scripts/global.h"
+#include "scripts/prostheses.h"
 
 namespace game {
-
-struct Prosthesis {
-    const char* name;   // upgrade kind, slot content; its level function is name + "boost"
-    const char* craft;  // craft kind
-    double Global::*level;
-    bool Global::*bought;
-    bool Global::*equipped;
-    const char* text_key;  // "_tween_up": "1" names it, "2" tells what an upgrade brings
-};
-
-extern const std::array<Prosthesis, 6> kProstheses;
-
-const Prosthesis* prosthesis_named(std::string_view name);      // "Tween" ... "ScoreX"
-const Prosthesis* prosthesis_crafted_as(std::string_view kind); // "TweenP" ... "ScoreXP"
 
 bool is_upgrade_kind(std::string_view kind);  // a prosthesis name or "Chip"
 bool is_craft_kind(std::string_view kind);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes scene data under scenes/ (run after editing the layout here)."""
 import json, os, sys
+from prosthesis_rows import prosthesis_rows
 SCENES = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes')
 def ctl(typ, name, pos=None, size=None, anchor=None, children=None, visible=True, props=None, connect=None, script=None, fields=None, pause=None):
     n={"name":name,"type":typ}
@@ -70,7 +71,8 @@ menu = fill("Menu",[
 # The workshop. Its layout is centred (anchor 0.5) so that a wider screen adds
 # room at the sides; the header band spans the whole width. Each part has its
 # own function; the box market and its loot window add theirs in market_nodes.
-PROSTHESES = ["Tween","Slow","TM","Chance","Echo","ScoreX"]
+# The prostheses' tiles follow the game's own table (name, craft kind), in its order.
+PROSTHESES = prosthesis_rows()
 TILE, TILE_STEP = 136, 146
 SLOT, SLOT_STEP, SLOT_Y, SLOT_HIDDEN_Y = 160, 176, 430, 780
 def shop_header():
@@ -122,9 +124,9 @@ def item_tile(kind, icon, k, script, name_key):
         props={"images":"sprites/Shop_Ico/%s.png"%icon,"style":"item","text":name_key,"font_size":18},
         connect=[on("pressed","showparam",".")])
 def workshop_lists():
-    upgrades = [item_tile(p,p,k,"UPbutton","_name_"+p) for k,p in enumerate(PROSTHESES)]
-    crafts = [item_tile(p+"P",p,k,"CRbutton","_name_"+p) for k,p in enumerate(PROSTHESES)]
-    crafts.append(item_tile("Chip","Chip",6,"CRbutton","_name_Chip"))
+    upgrades = [item_tile(p,p,k,"UPbutton","_name_"+p) for k,(p,_) in enumerate(PROSTHESES)]
+    crafts = [item_tile(c,p,k,"CRbutton","_name_"+p) for k,(p,c) in enumerate(PROSTHESES)]
+    crafts.append(item_tile("Chip","Chip",len(PROSTHESES),"CRbutton","_name_Chip"))
     return list_toggle("Upgrade","UP_button","_upgrades_tab",196,"_on_UPbutton_pressed") + \
            list_toggle("Craft","CR_button","_craft_tab",300,"_on_CRbutton_pressed") + [
        ctl("Control","list",[-364,196],[992,500],anchor=[0.5,0],children=[
