@@ -189,7 +189,7 @@ def shield_model():
 # icon that the stock counters use (the metal and random boxes' bands look alike,
 # the rubber box's band is black).
 def lot_tag(typ):
-    return mesh("tag",{"prim":"plane","size":[0.3,0.3],"rot":[0,90,0]},["lot_tag_"+typ],pos=[0.335,-0.19,0],rot=[0,0,-90])
+    return mesh("tag",{"prim":"plane","size":[0.22,0.22],"rot":[0,90,0]},["lot_tag_"+typ],pos=[0.335,-0.03,0],rot=[0,0,-90])
 def lot(i, name, typ, count, price):
     return touch_area(name,[0.44,0.5,0.38],[0,0.28,0],[0,TABLE_Y+0.03,lot_z(i)],script="ShopBox",
         fields={"type":typ,"lot":count,"cost":price},method="_on_ShopBox_input_event",
