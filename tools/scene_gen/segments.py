@@ -199,9 +199,9 @@ LAYOUTS = {
                       + [("box", 0, 34), ("block", -1, 36)]
                       + [("pill", -1, 14), ("pill", 1, 35)],
     "PN1_tonnel_new": [("coin", l, z) for l in (-1, 1) for z in (10, 12, 14)] + [("box", 0, 30)],
-    "tonnel_old_main_coinleft": [("coin", 1, z, 0.5) for z in range(2, 40, 2)],
-    "tonnel_old_main_coincenter": [("coin", 0, z, 0.5) for z in range(2, 40, 2)],
-    "tonnel_old_main_coinright": [("coin", -1, z, 0.5) for z in range(2, 40, 2)],
+    "tonnel_old_main_coinleft": [("coin", 1, z) for z in range(2, 40, 2)],
+    "tonnel_old_main_coincenter": [("coin", 0, z) for z in range(2, 40, 2)],
+    "tonnel_old_main_coinright": [("coin", -1, z) for z in range(2, 40, 2)],
     "tonnel_old_main_boxes": [("box", l, z) for l in LANES for z in (10, 24)],
     "tonnel_new_main_boost": [],
 }
