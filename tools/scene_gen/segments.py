@@ -63,16 +63,17 @@ def objects():
     hole_top = RAIL_TOP + 0.01
     kerb_h, kerb_w = hole_top + 0.03, 0.06
     wall = 0.04
+    sink = 0.01  # the walls' tops stay under the floor beside the opening, never level with it
     write("objects/pit", object_area("bad", box_shape([0.8, 0.3, 1.1], 0.1), [
         mesh("Mesh", {"parts": [
             {"prim": "box", "size": [PIT_WIDTH, wall, PIT_LENGTH], "pos": [0, -PIT_DEPTH, 0], "surface": 0},
-            {"prim": "box", "size": [wall, PIT_DEPTH, PIT_LENGTH], "pos": [-(PIT_WIDTH + wall) / 2, -PIT_DEPTH / 2, 0],
+            {"prim": "box", "size": [wall, PIT_DEPTH - sink, PIT_LENGTH], "pos": [-(PIT_WIDTH + wall) / 2, -(PIT_DEPTH + sink) / 2, 0],
              "surface": 2},
-            {"prim": "box", "size": [wall, PIT_DEPTH, PIT_LENGTH], "pos": [(PIT_WIDTH + wall) / 2, -PIT_DEPTH / 2, 0],
+            {"prim": "box", "size": [wall, PIT_DEPTH - sink, PIT_LENGTH], "pos": [(PIT_WIDTH + wall) / 2, -(PIT_DEPTH + sink) / 2, 0],
              "surface": 2},
-            {"prim": "box", "size": [PIT_WIDTH, PIT_DEPTH, wall], "pos": [0, -PIT_DEPTH / 2, -(PIT_LENGTH + wall) / 2],
+            {"prim": "box", "size": [PIT_WIDTH, PIT_DEPTH - sink, wall], "pos": [0, -(PIT_DEPTH + sink) / 2, -(PIT_LENGTH + wall) / 2],
              "surface": 2},
-            {"prim": "box", "size": [PIT_WIDTH, PIT_DEPTH, wall], "pos": [0, -PIT_DEPTH / 2, (PIT_LENGTH + wall) / 2],
+            {"prim": "box", "size": [PIT_WIDTH, PIT_DEPTH - sink, wall], "pos": [0, -(PIT_DEPTH + sink) / 2, (PIT_LENGTH + wall) / 2],
              "surface": 2},
             {"prim": "box", "size": [PIT_WIDTH + 2 * kerb_w, kerb_h, kerb_w], "pos": [0, kerb_h / 2, (PIT_LENGTH + kerb_w) / 2],
              "surface": 1},
