@@ -1,9 +1,9 @@
 #pragma once
 // The prostheses, one row each: G registers, saves and mends their fields by
-// it, the workshop lists them by it, and tools/scene_gen/ui_scenes.py reads the names
-// from the rows below to lay out the workshop's tiles. A new prosthesis is a
-// new row, its fields and level function in G, its prices and value rows in
-// shop_catalog, its texts and its icon.
+// it, the workshop lists and prices them by it, and the scene generator
+// (tools/scene_gen/prosthesis_rows.py) reads the names from the rows below to
+// lay out the workshop's tiles. A new prosthesis is a new row, its fields and
+// level function in G, its value rows in shop_catalog, its texts and its icon.
 #include <array>
 #include <string>
 #include <string_view>
@@ -11,6 +11,12 @@
 #include "scripts/global.h"
 
 namespace game {
+
+// Whole amounts, never negative.
+struct Price {
+    long long metal = 0, plastic = 0, rubber = 0, gold = 0, coin = 0;
+    constexpr bool free() const { return !metal && !plastic && !rubber && !gold && !coin; }
+};
 
 struct Prosthesis {
     const char* name;   // upgrade kind, slot content; its level function is name + "boost"
@@ -26,28 +32,37 @@ struct Prosthesis {
     // The order of its three keys in the save file: L(VL), B(uy), A(ctive).
     // Files already written hold them so; it never changes for a row.
     const char* save_order;
+    Price craft_price;
+    Price upgrade_price_per_level;  // times the level it has now
 };
 
 // clang-format off
 inline constexpr std::array kProstheses = {
-    //         name      craft      field_stem    level                  bought                 equipped                  level_function        text_key         save_order
-    Prosthesis{"Tween",  "TweenP",  "Tweenspeed", &Global::TweenspeedLVL, &Global::TweenspeedBuy, &Global::TweenspeedActive, &Global::Tweenboost,  "_tween_up",     "LAB"},
-    Prosthesis{"Slow",   "SlowP",   "Slowmo",     &Global::SlowmoLVL,     &Global::SlowmoBuy,     &Global::SlowmoActive,     &Global::Slowboost,   "_slow_up",      "LAB"},
-    Prosthesis{"TM",     "TMP",     "TM",         &Global::TMLVL,         &Global::TMBuy,         &Global::TMActive,         &Global::TMboost,     "_tm_up",        "LAB"},
-    Prosthesis{"Chance", "ChanceP", "Chance",     &Global::ChanceLVL,     &Global::ChanceBuy,     &Global::ChanceActive,     &Global::Chanceboost, "_extralive_up", "LAB"},
-    Prosthesis{"Echo",   "EchoP",   "Echo",       &Global::EchoLVL,       &Global::EchoBuy,       &Global::EchoActive,       &Global::Echoboost,   "_echo_up",      "LBA"},
-    Prosthesis{"ScoreX", "ScoreXP", "ScoreX",     &Global::ScoreXLVL,     &Global::ScoreXBuy,     &Global::ScoreXActive,     &Global::ScoreXboost, "_scorex_up",    "BLA"},
+    // name, craft kind, field stem, its fields, level function, text key, save order;
+    // what its craft costs, what an upgrade costs per level it has now (metal, plastic, rubber, gold, coins)
+    Prosthesis{"Tween",  "TweenP",  "Tweenspeed", &Global::TweenspeedLVL, &Global::TweenspeedBuy, &Global::TweenspeedActive, &Global::Tweenboost,  "_tween_up",     "LAB",
+               {20, 20, 20, 5, 200},    {15, 15, 0, 0, 200}},
+    Prosthesis{"Slow",   "SlowP",   "Slowmo",     &Global::SlowmoLVL,     &Global::SlowmoBuy,     &Global::SlowmoActive,     &Global::Slowboost,   "_slow_up",      "LAB",
+               {50, 50, 30, 10, 400},   {20, 20, 20, 0, 200}},
+    Prosthesis{"TM",     "TMP",     "TM",         &Global::TMLVL,         &Global::TMBuy,         &Global::TMActive,         &Global::TMboost,     "_tm_up",        "LAB",
+               {50, 50, 50, 10, 400},   {20, 0, 20, 5, 200}},
+    Prosthesis{"Chance", "ChanceP", "Chance",     &Global::ChanceLVL,     &Global::ChanceBuy,     &Global::ChanceActive,     &Global::Chanceboost, "_extralive_up", "LAB",
+               {50, 50, 50, 20, 800},   {20, 20, 0, 10, 200}},
+    Prosthesis{"Echo",   "EchoP",   "Echo",       &Global::EchoLVL,       &Global::EchoBuy,       &Global::EchoActive,       &Global::Echoboost,   "_echo_up",      "LBA",
+               {20, 20, 20, 5, 200},    {0, 20, 20, 0, 200}},
+    Prosthesis{"ScoreX", "ScoreXP", "ScoreX",     &Global::ScoreXLVL,     &Global::ScoreXBuy,     &Global::ScoreXActive,     &Global::ScoreXboost, "_scorex_up",    "BLA",
+               {100, 100, 50, 30, 1000}, {20, 20, 10, 5, 50}},
 };
 // clang-format on
 
-// Each row's save order names its three keys once each.
+// Each row's save order names its three keys once each, and each row has its prices.
 constexpr bool is_save_order(std::string_view order) {
     return order.size() == 3 && order.find('L') != order.npos && order.find('B') != order.npos &&
            order.find('A') != order.npos;
 }
 static_assert([] {
     for (const Prosthesis& p : kProstheses)
-        if (!is_save_order(p.save_order)) return false;
+        if (!is_save_order(p.save_order) || p.craft_price.free() || p.upgrade_price_per_level.free()) return false;
     return true;
 }());
 

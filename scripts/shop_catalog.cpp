@@ -25,23 +25,13 @@ int level_of(const Global& g, std::string_view kind) {
 }
 
 Price price_of(const Global& g, std::string_view kind) {
-    if (const Prosthesis* p = prosthesis_crafted_as(kind)) {
-        if (g.*(p->bought)) return {};
-        if (kind == "TweenP") return {20, 20, 20, 5, 200};
-        if (kind == "SlowP") return {50, 50, 30, 10, 400};
-        if (kind == "TMP") return {50, 50, 50, 10, 400};
-        if (kind == "ChanceP") return {50, 50, 50, 20, 800};
-        if (kind == "ScoreXP") return {100, 100, 50, 30, 1000};
-        return {20, 20, 20, 5, 200};  // EchoP
-    }
+    if (const Prosthesis* p = prosthesis_crafted_as(kind)) return g.*(p->bought) ? Price{} : p->craft_price;
     if (!is_upgrade_kind(kind)) return {};
     const long long L = level_of(g, kind);
-    if (kind == "Tween") return {15 * L, 15 * L, 0, 0, 200 * L};
-    if (kind == "Slow") return {20 * L, 20 * L, 20 * L, 0, 200 * L};
-    if (kind == "TM") return {20 * L, 0, 20 * L, 5 * L, 200 * L};
-    if (kind == "Chance") return {20 * L, 20 * L, 0, 10 * L, 200 * L};
-    if (kind == "ScoreX") return {20 * L, 20 * L, 10 * L, 5 * L, 50 * L};
-    if (kind == "Echo") return {0, 20 * L, 20 * L, 0, 200 * L};
+    if (const Prosthesis* p = prosthesis_named(kind)) {
+        const Price& per = p->upgrade_price_per_level;
+        return {per.metal * L, per.plastic * L, per.rubber * L, per.gold * L, per.coin * L};
+    }
     return {30 * L + 10, 30 * L + 10, 20 * L + 5, 10 * L + 2, 500 * L + 500};  // Chip
 }
 

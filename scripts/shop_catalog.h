@@ -17,11 +17,6 @@ namespace game {
 bool is_upgrade_kind(std::string_view kind);  // a prosthesis name or "Chip"
 bool is_craft_kind(std::string_view kind);
 
-// Whole amounts, never negative.
-struct Price {
-    long long metal = 0, plastic = 0, rubber = 0, gold = 0, coin = 0;
-    bool free() const { return !metal && !plastic && !rubber && !gold && !coin; }
-};
 // What the next purchase of `kind` costs; an upgrade at the level it has now,
 // a bought craft entry nothing, an unknown kind nothing.
 Price price_of(const Global& g, std::string_view kind);

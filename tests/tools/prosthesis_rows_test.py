@@ -9,13 +9,13 @@ SOURCE = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(
 sys.path.insert(0, os.path.join(SOURCE, 'tools', 'scene_gen'))
 from prosthesis_rows import HEADER, prosthesis_rows
 
-MAGNET = '    Prosthesis{"Magnet", "MagnetP", "Magnet", &Global::MagnetLVL, &Global::MagnetBuy, &Global::MagnetActive, &Global::Magnetboost, "_magnet_up", "LAB"},\n'
+MAGNET = ('    Prosthesis{"Magnet", "MagnetP", "Magnet", &Global::MagnetLVL, &Global::MagnetBuy, &Global::MagnetActive,'
+          ' &Global::Magnetboost, "_magnet_up", "LAB",\n               {30, 30, 30, 10, 500}, {20, 0, 20, 5, 200}},\n')
 
 class ProsthesisRows(unittest.TestCase):
     def setUp(self):
         with open(HEADER, encoding='utf-8') as f: self.header = f.read()
         self.today = prosthesis_rows()
-        self.last = '    Prosthesis{"%s",' % self.today[-1][0]
 
     def read(self, text):
         with tempfile.NamedTemporaryFile('w', suffix='.h', delete=False, encoding='utf-8') as f:
@@ -28,17 +28,25 @@ class ProsthesisRows(unittest.TestCase):
     def first_row(self): return self.header.index('    Prosthesis{')
 
     def with_row_after_last(self, row):
-        at = self.header.index('\n', self.header.index(self.last)) + 1
+        at = self.header.index('\n};', self.first_row()) + 1  # before the table's end
         return self.header[:at] + row + self.header[at:]
 
-    def test_a_new_row_is_read_in_its_place_and_a_comment_is_not_a_row(self):
-        self.assertEqual(self.read(self.with_row_after_last(MAGNET)), self.today + [('Magnet', 'MagnetP')])
-        self.assertEqual(self.read(self.with_row_after_last('    // a note between the rows\n')), self.today)
+    def test_a_new_row_is_read_in_its_place_and_a_note_is_not_a_row(self):
+        magnet = self.today + [('Magnet', 'MagnetP')]
+        cases = {
+            'a row over two lines': (MAGNET, magnet),
+            'a row on one line': (MAGNET.replace(',\n              ', ','), magnet),
+            'a note between the rows': ('    // Prosthesis{"Old", "OldP", ...} left out\n', self.today),
+        }
+        for case, (row, rows) in cases.items():
+            with self.subTest(case):
+                self.assertEqual(self.read(self.with_row_after_last(row)), rows)
 
     def test_what_the_reader_does_not_know_stops_it(self):
         cases = {
             'a row without its names first': self.with_row_after_last('    Prosthesis{kName, "MagnetP", "Magnet"},\n'),
-            'a row over two lines': self.with_row_after_last(MAGNET.replace(' "Magnet", &', '\n        "Magnet", &')),
+            'a row without its type': self.with_row_after_last(MAGNET.replace('Prosthesis{', '{')),
+            'a name not first in its row': self.with_row_after_last(MAGNET.replace('{"Magnet", "MagnetP"', '{\n "Magnet", "MagnetP"')),
             'the table renamed': self.header.replace('std::array kProstheses', 'std::array kParts'),
             'an empty table': self.header[:self.first_row()] + self.header[self.header.index('\n};', self.first_row()):],
         }

@@ -11,12 +11,14 @@ def prosthesis_rows(header=HEADER):
     with open(header, encoding='utf-8') as f: text = f.read()
     table = re.search(r'^inline constexpr std::array kProstheses = \{\n(.*?)^\};', text, re.M | re.S)
     if not table: sys.exit("%s: no kProstheses table" % header)
+    body = re.sub(r'//[^\n]*', '', table.group(1))  # notes are no rows
     rows = []
-    for line in table.group(1).splitlines():
-        if not line.strip() or line.strip().startswith('//'): continue  # blank lines and notes
-        row = re.fullmatch(r'\s*Prosthesis\{"(\w+)",\s*"(\w+)",.*\},', line)
-        if not row: sys.exit("%s: a row of kProstheses not read: %r" % (header, line))
+    for start in re.finditer(r'Prosthesis\{', body):
+        row = re.match(r'Prosthesis\{"(\w+)",\s*"(\w+)",', body[start.start():])
+        if not row: sys.exit("%s: a row of kProstheses not read: %r" % (header, body[start.start():].split('\n')[0]))
         rows.append(row.groups())
+    if re.sub(r'Prosthesis\{[^{}]*(\{[^{}]*\}[^{}]*)*\},?', '', body).strip():
+        sys.exit("%s: kProstheses holds more than its rows" % header)
     if not rows: sys.exit("%s: kProstheses has no rows" % header)
     return rows
 
