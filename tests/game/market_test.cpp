@@ -375,7 +375,9 @@ TEST_F(Market, TheLootWindowFramesWhatItShowsAndCentresAnEmptyBoxsButton) {
         for (const char* part : {"Shop/loot/Label", "Shop/loot/empty", "Shop/loot1", "Shop/loot2", "Shop/loot3",
                                  "Shop/just_take", "Shop/x2_take"}) {
             auto* ctl = dynamic_cast<plat::Control*>(node(part));
-            if (ctl && ctl->is_visible_in_tree()) EXPECT_TRUE(inside(ctl->global_rect(), frame)) << part;
+            if (ctl && ctl->is_visible_in_tree()) {
+                EXPECT_TRUE(inside(ctl->global_rect(), frame)) << part;
+            }
         }
         EXPECT_EQ(node("Shop/loot/empty")->is_visible_in_tree(), c.empty) << "the empty box's picture";
         if (c.empty) {

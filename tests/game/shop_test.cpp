@@ -664,7 +664,9 @@ TEST_F(Workshop, EveryValueRowIsNamed) {
             EXPECT_EQ(value.empty(), name.empty()) << row << ": value '" << value << "', name '" << name << "'";
             for (const char* lang : {"en", "ru"}) {
                 game->tree().services().translation->set_language(lang);
-                if (!name.empty()) EXPECT_NE(game->tree().services().translate(name), name) << lang << row;
+                if (!name.empty()) {
+                    EXPECT_NE(game->tree().services().translate(name), name) << lang << row;
+                }
             }
             game->tree().services().translation->set_language("en");
         }
