@@ -1,10 +1,8 @@
 // Each graphics preset keeps its look: moments of a run are rendered on both
 // GL paths and compared, in blocks of 20 x 20 pixels, with pictures of the
-// same moments kept in tests/screens/looks/ (made by the renderer before its
-// faster passes; the run's pictures again once coins got their raised
-// face; the boosted echo run's once the speed's streaks and wider view
-// came). The same objects in the same colours, within a small tolerance; a
-// failing picture is kept beside the test.
+// same moments kept in tests/screens/looks/. The same objects in the same
+// colours, within what the two paths and repeated runs differ by; a failing
+// picture is kept beside the test.
 //
 // After a deliberate change of the looks, render the moments again and keep
 // them as the new pictures:
@@ -30,10 +28,18 @@ namespace fs = std::filesystem;
 
 constexpr int kBlock = 20;  // pixels of a 1280 x 720 shot per compared block
 
+// On Mesa's rasteriser the two GL paths and repeated runs agree to 0.004 in
+// every block, and keeping a picture in 8 bits rounds by up to 0.002 more. A
+// cat with half its rim light moves a few blocks by 0.06 to 0.12, a missing
+// cat or label by 0.1 to 0.8: another look, not noise.
+constexpr double kMeanLimit = 0.004;   // mean block difference
+constexpr double kOffBy = 0.02;        // a block this far off counts as off
+constexpr double kOffShare = 0.005;    // share of the blocks that may be off (11 of 2304)
+constexpr double kWorstLimit = 0.04;   // largest block difference
+
 // The run under the X-ray sweep, the run after it, a run with the sonar
 // prosthesis and the score boost's shield, and the black and white of a
-// last chance (its picture made when a pass of its own turned the scene
-// grey; the scene's shaders grade it now).
+// last chance.
 const char* kScripts[] = {
     "wait 3.5\nset G.first_play false\npress Menu/play\nwait 1.0\nshot OUT/sweep.png\nwait 3.5\nshot OUT/run.png\n",
     "frames 1\nset G.first_play false\nset G.EchoBuy true\nset G.EchoActive true\nset G.EchoLVL 3\n"
@@ -74,8 +80,18 @@ struct Param {
     bool gles;
     const char* name;
 };
+void PrintTo(const Param& p, std::ostream* os) { *os << p.name; }
 
-class PresetLooks : public ::testing::TestWithParam<Param> {};
+class PresetLooks : public ::testing::TestWithParam<Param> {
+protected:
+    // Failed checks of this test so far, so that only a shot that failed is kept.
+    static int failures() {
+        const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        int n = 0;
+        for (int i = 0; i < result->total_part_count(); ++i) n += result->GetTestPartResult(i).failed();
+        return n;
+    }
+};
 
 TEST_P(PresetLooks, EachPresetShowsTheSameObjectsInTheSameColours) {
     const bool update = std::getenv("CATRUN_UPDATE_LOOKS") != nullptr;
@@ -113,12 +129,11 @@ TEST_P(PresetLooks, EachPresetShowsTheSameObjectsInTheSameColours) {
                 ASSERT_TRUE(save_blocks(b, ref_file.string()));
                 continue;
             }
+            const int failures_before = failures();
             plat::Texture ref_px;
             ASSERT_TRUE(plat::load_image_file(ref_file.string(), ref_px)) << ref_file;
             ASSERT_EQ(ref_px.width, b.w);
             ASSERT_EQ(ref_px.height, b.h);
-            // Off by more than a few levels in some blocks is an edge that
-            // moved by a pixel; off in many, or by much, is another look.
             double sum = 0, worst = 0;
             int off = 0;
             const std::size_t n = std::size_t(b.w) * b.h;
@@ -127,18 +142,19 @@ TEST_P(PresetLooks, EachPresetShowsTheSameObjectsInTheSameColours) {
                 for (int c = 0; c < 3; ++c) d = std::max(d, double(std::fabs(b.rgb[i * 3 + c] - ref_px.rgba[i * 4 + c] / 255.f)));
                 sum += d;
                 worst = std::max(worst, d);
-                off += d > 0.06;
+                off += d > kOffBy;
             }
             const double mean = sum / double(n);
-            EXPECT_LT(mean, 0.012) << "mean block difference";
-            EXPECT_LT(double(off) / double(n), 0.03) << "share of blocks off by more than 0.06";
-            EXPECT_LT(worst, 0.25) << "largest block difference";
-            if (::testing::Test::HasFailure())
+            EXPECT_LT(mean, kMeanLimit) << "mean block difference";
+            EXPECT_LT(double(off) / double(n), kOffShare) << "share of blocks off by more than " << kOffBy;
+            EXPECT_LT(worst, kWorstLimit) << "largest block difference";
+            if (failures() > failures_before)
                 fs::copy_file(out / (std::string(shot) + ".png"),
                               std::string(GetParam().name) + "_" + preset + "_" + shot + ".png",
                               fs::copy_options::overwrite_existing);
-            std::printf("[   INFO   ] %s %s %s: mean %.4f, worst %.3f, %d blocks off\n", GetParam().name, preset,
-                        shot, mean, worst, off);
+            std::printf("[   INFO   ] %s %s %s: mean %.4f (< %.3f), worst %.3f (< %.2f), %d blocks off by > %.2f (< %d)\n",
+                        GetParam().name, preset, shot, mean, kMeanLimit, worst, kWorstLimit, off, kOffBy,
+                        int(std::ceil(kOffShare * double(n))));
         }
     }
     std::error_code ec;
