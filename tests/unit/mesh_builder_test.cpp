@@ -104,7 +104,7 @@ TEST(MeshBuilderBox, WorldUvsMeasureMetresAndUprightOnSides) {
 // by where its corner falls, maps every point to the uv the whole floor gives it.
 TEST(MeshBuilderPlane, PiecesWithAnOffsetContinueTheWholeFloorsUvs) {
     struct Piece {
-        const char* spec;
+        const char* data;  // the piece as scene data
     };
     const Piece pieces[] = {
         {R"({"prim": "plane", "size": [4, 10], "pos": [0, 0, 5], "uv_world": true})"},  // the whole floor
@@ -113,8 +113,8 @@ TEST(MeshBuilderPlane, PiecesWithAnOffsetContinueTheWholeFloorsUvs) {
              "uv_offset": [2.5, 3.4]})"},
     };
     for (const Piece& p : pieces) {
-        SCOPED_TRACE(p.spec);
-        auto m = build_mesh(json::parse(p.spec));
+        SCOPED_TRACE(p.data);
+        auto m = build_mesh(json::parse(p.data));
         ASSERT_FALSE(m->vertices.empty());
         // The whole floor's corner is at x -2, z 0.
         for (const Vertex& v : m->vertices) expect_vec(glm::vec3(v.uv, 0), {v.pos.x + 2, v.pos.z, 0});

@@ -4,10 +4,10 @@
 // writes the PNG of its `shot /shot.png` (if any) to OUT.
 //   node tools/web/shot.mjs PAGE_DIR SCRIPT OUT.png [catrun options...]
 // e.g. node tools/web/shot.mjs build-web/game run.cat web.png --size 1280x720 --seed 1 --stats
-import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
+import { servePage } from './page_server.mjs';
 
 const require = createRequire(new URL('../../tests/web/package.json', import.meta.url));
 const puppeteer = (await import(require.resolve('puppeteer-core'))).default;
@@ -16,26 +16,13 @@ if (!pageDir || !script || !out) {
   console.error('usage: node tools/web/shot.mjs PAGE_DIR SCRIPT OUT.png [catrun options...]');
   process.exit(2);
 }
-const root = path.resolve(pageDir);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const file = path.join(root, name === '/' ? 'index.html' : name);
-  if (!file.startsWith(root + path.sep) || !fs.existsSync(file)) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const { server, base } = await servePage(pageDir);
 const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
   args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 720 });
-  await page.goto(`http://127.0.0.1:${server.address().port}/?runner`);
+  await page.goto(`${base}?runner`);
   await page.waitForFunction(() => window.catrun && window.catrun.runnerReady, { timeout: 120000 });
   const result = await page.evaluate((text, argv) => {
     FS.writeFile('/script.cat', text);
