@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "game/ad_overlay.h"
+#include "game/effects.h"
 #include "game/game.h"
 #include "platform/app/sdl_app.h"
 #include "platform/render/font.h"
@@ -21,6 +22,7 @@ FrameTarget::~FrameTarget() = default;
 bool FrameTarget::open(const Config& c, std::string& error) {
     width_ = c.width;
     height_ = c.height;
+    register_effects();  // the renderer builds their first programs with its own
     if (c.headless) {
         null_ = std::make_unique<plat::NullRenderer>();
         null_->resize(c.width, c.height);

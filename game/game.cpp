@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/audio/mixer.h"
+#include "game/effects.h"
 #include "platform/render/materials_loader.h"
 #include "platform/render/resources.h"
 #include "platform/scene/scene_loader.h"
@@ -49,6 +50,7 @@ bool Game::boot(std::string* error) {
         return false;
     }
     register_scripts();
+    register_effects();
 
     resources_ = std::make_unique<plat::ResourceLibrary>();
     resources_->asset_root = opts_.asset_dir;

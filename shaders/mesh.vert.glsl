@@ -1,5 +1,6 @@
-// Vertex stage of every 3D material. Per-vertex materials light here; the
-// shield pushes its surface out along the normal.
+// Vertex stage of every 3D material. Per-vertex materials light here; an
+// effect may push its surface out along the normal (u_inflate), and an axial
+// one gets its distance along the object's axis, clipped to its reach.
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -24,12 +25,12 @@ out vec3 v_diffuse;
 out vec3 v_specular;
 #endif
 #endif
-#ifdef SONAR
+#ifdef AXIAL
 uniform vec3 u_origin;    // the object's origin in the world
 uniform vec3 u_axis;      // its +z axis in the world, normalised
 out float v_axial;
-#ifdef SONAR_CLIP
-uniform vec2 u_reach;     // the axial distances where the rings show
+#ifdef REACH_CLIP
+uniform vec2 u_reach;     // the axial distances where the effect shows
 #endif
 #endif
 
@@ -49,9 +50,9 @@ void main() {
     v_specular = u_light_color * specular_term(v_normal, u_light_dir, v);
 #endif
 #endif
-#ifdef SONAR
+#ifdef AXIAL
     v_axial = dot(v_world - u_origin, u_axis);
-#ifdef SONAR_CLIP
+#ifdef REACH_CLIP
     gl_ClipDistance[0] = v_axial - u_reach.x;
     gl_ClipDistance[1] = u_reach.y - v_axial;
 #endif

@@ -81,7 +81,7 @@ public:
     // Drawn over whatever stands in front of it (no depth test), after the
     // opaque surfaces: what is seen through its surroundings.
     bool on_top = false;
-    std::shared_ptr<Material> next_pass;  // extra pass drawn over this one (the shield)
+    std::shared_ptr<Material> next_pass;  // extra pass drawn over this one (an effect over its owner)
     DiffuseModel diffuse = DiffuseModel::Burley;
     bool vertex_lighting = false;
     bool specular = false;
@@ -93,7 +93,7 @@ public:
     bool transparent = false;
     BlendMode blend = BlendMode::Mix;
     bool cull_back = true;
-    std::string shader;  // "" standard; "shield"; "sonar"; other named effects
+    std::string shader;  // "" the standard shader; else an effect kind's name (gl/effect_kinds.h)
     std::map<std::string, float> params;  // shader parameters (shift_dist, interval, ...)
     glm::vec2 uv_scale{1, 1};
     // Resolves "albedo_texture" and "next_pass" names; set by the library that made it.

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <sstream>
 
+#include "platform/render/gl/effect_kinds.h"
 #include "platform/render/gl/gl_shader.h"
 #include "platform/render/gl/scene_target.h"
 #include "platform/render/null_renderer.h"
@@ -522,6 +523,70 @@ TEST_P(GlRender, SonarRingsSweepAlongZ) {
     EXPECT_NEAR(row_e, expect_e.y, 10);
     EXPECT_LT(row_l, row_e - 10);
     EXPECT_GT(early.at(kW / 2, row_e).g, early.at(kW / 2, row_e).r + 40);
+}
+
+// A kind the engine does not know draws as its registration says: with the
+// hook's values, in the variant it picks, only within its reach along the
+// object's axis, and not at all while the hook says nothing shows (the
+// headless renderer counts the same).
+TEST_P(GlRender, AnEffectKindDrawsAsItsHookSays) {
+    plat::gl::EffectKind probe;
+    probe.name = "probe";
+    probe.fragment = R"(uniform vec4 u_probe;
+in float v_axial;
+layout(location = 0) out vec4 o_color;
+void main() {
+    vec3 c = u_probe.rgb;
+#ifdef HALF
+    c *= 0.5;
+#endif
+    o_color = vec4(c, 1.0);
+}
+)";
+    probe.axial = true;
+    probe.variant_defines = {"HALF"};
+    probe.uniforms = {"u_probe"};
+    probe.draw = [](const Material& m, const plat::DrawItem&, double time, plat::gl::EffectDraw& out) {
+        out.values[0] = {0, 0.8f, 0, 0};
+        out.variant = m.params.count("half") ? 1u : 0u;
+        out.reach_lo = 2;
+        out.reach_hi = 4;
+        return time < 1;
+    };
+    ASSERT_TRUE(plat::gl::EffectKinds::instance().add(probe));
+    env.glow = false;
+    RenderFrame f = frame();
+    f.camera = look_at({0, 2.f, -3}, {0, 0, 6});  // looking down +z over the floor
+    Material m;
+    m.shader = "probe";
+    f.items.push_back(item(*floor, m, {0, 0, 0}, f.camera));
+    plat::NullRenderer null;
+    null.resize(kW, kH);
+    const glm::ivec2 inside = project(f.camera, {0, 0, 3}, kW, kH);
+    const glm::ivec2 before = project(f.camera, {0, 0, 1}, kW, kH);
+    const glm::ivec2 beyond = project(f.camera, {0, 0, 6}, kW, kH);
+    struct Case {
+        const char* tag;
+        double time;
+        bool half;
+        double green;  // at z = 3, within the reach
+        int draws;
+    } cases[] = {{"probe", 0.5, false, 204, 1}, {"probe_half", 0.5, true, 102, 1}, {"probe_hidden", 1.5, false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        if (c.half) m.params["half"] = 1;
+        else m.params.erase("half");
+        f.time = c.time;
+        const Image img = draw(f, c.tag);
+        EXPECT_NEAR(img.at(inside.x, inside.y).g, c.green, 2);
+        EXPECT_LT(img.at(inside.x, inside.y).r, 2);
+        EXPECT_LT(img.at(before.x, before.y).g, 2) << "short of its reach";
+        EXPECT_LT(img.at(beyond.x, beyond.y).g, 2) << "past its reach";
+        EXPECT_EQ(gl().stats().draw_calls, c.draws);
+        null.render(f);
+        EXPECT_EQ(null.stats().draw_calls, c.draws);
+    }
+    EXPECT_TRUE(gl().shader_log().empty()) << gl().shader_log();
 }
 
 TEST_P(GlRender, StatsMatchTheHeadlessRenderer) {

@@ -5,7 +5,15 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
+#include "game/effects.h"
+
 namespace rt {
+
+namespace {
+// The effects (the game's shield and sonar) are known before any renderer
+// of these tests is made, as in the game.
+const bool kEffectsRegistered = (game::register_effects(), true);
+}  // namespace
 
 using plat::Mesh;
 using plat::Vertex;

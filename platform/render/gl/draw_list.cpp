@@ -1,23 +1,19 @@
 #include "platform/render/gl/draw_list.h"
 
-#include "platform/render/gl/sonar_pulses.h"
+#include "platform/render/gl/effect_kinds.h"
 
 #include <algorithm>
 #include <tuple>
 
 namespace plat::gl {
 
-ShaderKind shader_kind(const Material& m) {
-    if (m.shader == "shield") return ShaderKind::Shield;
-    if (m.shader == "sonar") return ShaderKind::Sonar;
-    return ShaderKind::Standard;
-}
+std::uint32_t effect_index(const Material& m) { return EffectKinds::instance().index_of(m.shader); }
 
 std::uint32_t shader_key(const Material& m) {
     using namespace key_bits;
-    const ShaderKind kind = shader_kind(m);
-    std::uint32_t key = std::uint32_t(kind);
-    if (kind != ShaderKind::Standard) return key;
+    const std::uint32_t kind = effect_index(m);
+    std::uint32_t key = kind;
+    if (kind != 0) return key;
     // Most surfaces emit nothing; the emission can be animated, and the key
     // follows it frame by frame.
     const bool emits = m.emission_energy != 0.f && (m.emission.r != 0.f || m.emission.g != 0.f || m.emission.b != 0.f);
@@ -32,11 +28,12 @@ std::uint32_t shader_key(const Material& m) {
 }
 
 bool is_blended(const Material& m) {
-    return m.transparent || m.on_top || m.blend != BlendMode::Mix || shader_kind(m) != ShaderKind::Standard;
+    return m.transparent || m.on_top || m.blend != BlendMode::Mix || effect_index(m) != 0;
 }
 
 BlendMode effective_blend(const Material& m) {
-    return shader_kind(m) == ShaderKind::Standard ? m.blend : BlendMode::Add;
+    const EffectKind* kind = EffectKinds::instance().kind(effect_index(m));
+    return kind ? kind->blend : m.blend;
 }
 
 float material_param(const Material& m, const char* name, float fallback) {
@@ -67,9 +64,11 @@ bool item_range(const DrawItem& item, std::uint32_t& first, std::uint32_t& count
 }
 
 bool pass_shows(const Material& m, const DrawItem& item, double time) {
-    if (shader_kind(m) != ShaderKind::Sonar) return true;
-    SonarPulses pulses = sonar_pulses(m, time);
-    return keep_visible_pulses(pulses, m, item) >= kSonarInvisible;
+    if (m.shader.empty()) return true;
+    const EffectKind* kind = EffectKinds::instance().kind(effect_index(m));
+    if (!kind || !kind->draw) return true;
+    EffectDraw unused;
+    return kind->draw(m, item, time, unused);
 }
 
 void DrawList::build(const RenderFrame& frame) {

@@ -1,6 +1,6 @@
 #pragma once
 // What a frame's 3D items turn into: one pass per item plus one per extra
-// material pass (less a sonar that shows nothing now), opaque ones front to
+// material pass (less an effect pass that shows nothing now), opaque ones front to
 // back, blended ones back to front. Pure CPU, shared by the GL renderer and the headless one so both
 // count the same draw calls and triangles.
 #include <cstdint>
@@ -10,11 +10,9 @@
 
 namespace plat::gl {
 
-enum class ShaderKind : std::uint32_t { Standard = 0, Shield = 1, Sonar = 2 };
-
 // Identifies the shader program variant a material needs.
 namespace key_bits {
-constexpr std::uint32_t kKindMask = 0x3;
+constexpr std::uint32_t kKindMask = 0x3;  // the effect kind's index (effect_kinds.h); 0 the standard shader
 constexpr std::uint32_t kVertexLighting = 1u << 2;
 constexpr std::uint32_t kUnshaded = 1u << 3;
 constexpr std::uint32_t kLambert = 1u << 4;
@@ -26,11 +24,12 @@ constexpr std::uint32_t kNoDither = 1u << 9;    // the environment's glow is off
 constexpr std::uint32_t kRim = 1u << 10;        // lit edges of the silhouette
 }  // namespace key_bits
 
-ShaderKind shader_kind(const Material& m);
+// The index of the effect kind the material names; 0 for the standard shader.
+std::uint32_t effect_index(const Material& m);
 std::uint32_t shader_key(const Material& m);
 // Drawn after the opaque items, with blending and without depth writes.
 bool is_blended(const Material& m);
-BlendMode effective_blend(const Material& m);  // the effects always add
+BlendMode effective_blend(const Material& m);  // an effect's is its kind's
 // A shader parameter of the material, or `fallback` when it has none.
 float material_param(const Material& m, const char* name, float fallback);
 // The material drawn for an item that names none.
@@ -40,8 +39,7 @@ const Material& default_material();
 // the item draws nothing (no mesh or vertices, no such surface, a range past
 // the indices).
 bool item_range(const DrawItem& item, std::uint32_t& first, std::uint32_t& count);
-// False for a sonar pass whose rings show nothing at `time`: most of each
-// interval they are out of its reach.
+// False for an effect pass whose kind says nothing of it shows at `time`.
 bool pass_shows(const Material& m, const DrawItem& item, double time);
 
 struct DrawPass {
@@ -62,8 +60,8 @@ public:
 };
 
 // Calls `pass(item, material, first, count)` for each pass of the frame's
-// items: the item's material and its extra passes, less a sonar that shows
-// nothing now.
+// items: the item's material and its extra passes, less an effect pass that
+// shows nothing now.
 template <class F>
 void for_each_pass(const RenderFrame& frame, F&& pass) {
     for (const DrawItem& item : frame.items) {

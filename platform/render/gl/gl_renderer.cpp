@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/effect_kinds.h"
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gl_shader.h"
 #include "platform/render/gl/gl_state.h"
@@ -18,7 +19,6 @@
 #include "platform/render/gl/glow_halos.h"
 #include "platform/render/gl/gpu_cache.h"
 #include "platform/render/gl/scene_target.h"
-#include "platform/render/gl/sonar_pulses.h"
 #include "platform/render/gl/ui_batch.h"
 #include "platform/render/view.h"
 
@@ -51,8 +51,9 @@ struct Program3D {
     bool ok = false;
     GLint model = -1, normal_mat = -1, view_proj = -1, uv_scale = -1, inflate = -1, camera_pos = -1, ambient = -1,
           light_dir = -1, light_color = -1, roughness = -1, specular = -1, fog_color = -1, fog_range = -1,
-          albedo = -1, emission = -1, glow_threshold = -1, additive = -1, time = -1, rings = -1, ring_width = -1,
-          origin = -1, axis = -1, shine_through_fog = -1, reach = -1, glow_gain = -1, rim = -1, saturation = -1;
+          albedo = -1, emission = -1, glow_threshold = -1, additive = -1, time = -1, origin = -1, axis = -1,
+          shine_through_fog = -1, reach = -1, glow_gain = -1, rim = -1, saturation = -1;
+    GLint values[EffectDraw::kMaxValues] = {-1, -1, -1, -1};  // an effect kind's own uniforms
     long frame_stamp = -1;
     const Material* material = nullptr;  // whose values are loaded
 };
@@ -61,8 +62,9 @@ struct Program3D {
 // Nearest-mip sampling keeps the full image up to a level of detail of one
 // half, that is up to sqrt(2) texels a pixel.
 constexpr float kPlainSamplingLimit = 1.41421356f;
-constexpr std::uint32_t kSonarEcho = 1u << 16;  // the sonar's second ring is visible
-constexpr std::uint32_t kSonarClip = 1u << 17;  // the sonar is clipped to where its rings show
+constexpr std::uint32_t kReachClip = 1u << 16;  // an axial effect is clipped to where it shows
+constexpr int kVariantShift = 17;               // then the effect kind's own variant bits
+constexpr std::uint32_t kVariantMask = (1u << EffectKind::kMaxVariantBits) - 1;
 constexpr GLenum kClipDistance0 = 0x3000;       // GL_CLIP_DISTANCE0, also GLES's _EXT
 
 bool has_extension(const char* name) {
@@ -74,12 +76,22 @@ bool has_extension(const char* name) {
     return false;
 }
 
+// The program key of an effect kind's variant: clipped to its reach where
+// the vertex stage can clip.
+std::uint32_t effect_key(std::uint32_t index, const EffectKind& kind, std::uint32_t variant, bool clip_distances) {
+    return index | (variant & kVariantMask) << kVariantShift | (kind.axial && clip_distances ? kReachClip : 0u);
+}
+
 std::string defines_for(std::uint32_t key, bool gles) {
     using namespace key_bits;
     std::string d;
-    if ((key & kSonarClip) && gles) d += "#extension GL_EXT_clip_cull_distance : require\n";
-    if (key & kSonarEcho) d += "#define SONAR_ECHO\n";
-    if (key & kSonarClip) d += "#define SONAR_CLIP\n";
+    if ((key & kReachClip) && gles) d += "#extension GL_EXT_clip_cull_distance : require\n";
+    if (key & kReachClip) d += "#define REACH_CLIP\n";
+    if (const EffectKind* kind = EffectKinds::instance().kind(key & kKindMask)) {
+        if (kind->axial) d += "#define AXIAL\n";
+        for (std::size_t i = 0; i < kind->variant_defines.size(); ++i)
+            if (key >> kVariantShift & (1u << i)) d += "#define " + kind->variant_defines[i] + "\n";
+    }
     if (key & kVertexLighting) d += "#define VERTEX_LIGHTING\n";
     if (key & kUnshaded) d += "#define UNSHADED\n";
     if (key & kLambert) d += "#define LAMBERT\n";
@@ -89,22 +101,13 @@ std::string defines_for(std::uint32_t key, bool gles) {
     if (key & kNoGlow) d += "#define NO_GLOW\n";
     if (key & kNoDither) d += "#define NO_DITHER\n";
     if (key & kRim) d += "#define RIM\n";
-    if (ShaderKind(key & kKindMask) == ShaderKind::Sonar) d += "#define SONAR\n";
     return d;
 }
 
-const char* fragment_file(std::uint32_t key) {
-    switch (ShaderKind(key & key_bits::kKindMask)) {
-        case ShaderKind::Shield: return "shield.frag.glsl";
-        case ShaderKind::Sonar: return "sonar.frag.glsl";
-        default: return "mesh.frag.glsl";
-    }
-}
-
-// The window pixels (x, y, width, height) that the part of a sonar's mesh
-// within the pulses' reach can cover; false when that is the whole window or
-// cannot be told (part of it behind the camera).
-bool sonar_screen_box(const SonarPulses& p, const DrawItem& item, const glm::mat4& view_proj, int w, int h,
+// The window pixels (x, y, width, height) that the part of an axial
+// effect's mesh within its reach can cover; false when that is the whole
+// window or cannot be told (part of it behind the camera).
+bool reach_screen_box(const EffectDraw& p, const DrawItem& item, const glm::mat4& view_proj, int w, int h,
                       int box[4]) {
     const float scale = glm::length(glm::vec3(item.world[2]));
     if (!item.mesh || scale < 1e-8f) return false;
@@ -293,9 +296,11 @@ bool GlRenderer::Impl::init() {
     good = scene.init(src, opt.gles, shader_log) && good;
     stats.programs_linked += kUiModes + 2;
     // Build the common variants now rather than in the middle of a run.
-    const std::uint32_t sonar = std::uint32_t(ShaderKind::Sonar) | (clip_distances ? kSonarClip : 0u);
-    for (std::uint32_t key : {0u, std::uint32_t(ShaderKind::Shield), sonar, sonar | kSonarEcho})
-        good = program(key) != nullptr && good;
+    good = program(0) != nullptr && good;
+    const EffectKinds& effects = EffectKinds::instance();
+    for (std::uint32_t index = 1; index <= effects.count(); ++index)
+        for (std::uint32_t variant : effects.kind(index)->ready_variants)
+            good = program(effect_key(index, *effects.kind(index), variant, clip_distances)) != nullptr && good;
     glUseProgram(0);
     if (!good) {
         error = "shaders failed: " + shader_log;
@@ -327,7 +332,8 @@ Program3D* GlRenderer::Impl::program(std::uint32_t key) {
     auto p = std::make_unique<Program3D>();
     const std::string& light = src.text("lighting.glsl");
     const std::string& vs = src.text("mesh.vert.glsl");
-    const std::string& fs = src.text(fragment_file(key));
+    const EffectKind* effect = EffectKinds::instance().kind(key & key_bits::kKindMask);
+    const std::string& fs = effect ? effect->fragment : src.text("mesh.frag.glsl");
     std::string log;
     p->ok = p->prog.build(opt.gles, defines_for(key, opt.gles), {&light, &vs}, {&light, &fs}, log);
     ++stats.programs_linked;
@@ -359,8 +365,8 @@ Program3D* GlRenderer::Impl::program(std::uint32_t key) {
         p->glow_threshold = u("u_glow_threshold");
         p->additive = u("u_additive");
         p->time = u("u_time");
-        p->rings = u("u_rings");
-        p->ring_width = u("u_ring_width");
+        if (effect)
+            for (std::size_t i = 0; i < effect->uniforms.size(); ++i) p->values[i] = u(effect->uniforms[i].c_str());
         p->origin = u("u_origin");
         p->axis = u("u_axis");
         p->reach = u("u_reach");
@@ -410,8 +416,6 @@ void GlRenderer::Impl::material_uniforms(Program3D& p, const Material& m, const 
     const BlendMode blend = effective_blend(m);
     glUniform1f(p.additive, is_blended(m) && blend != BlendMode::Mix ? 1.f : 0.f);
     glUniform1f(p.saturation, m.keeps_colour ? 1.f : saturation);
-    const ShaderKind kind = shader_kind(m);
-    glUniform1f(p.inflate, kind == ShaderKind::Shield ? material_param(m, "inflate", 0.03f) : 0.f);
 }
 
 GLuint GlRenderer::Impl::texture_for(const Texture* t) {
@@ -430,18 +434,17 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, const fl
     for (std::size_t i = 0; i < passes.size(); ++i) {
         const DrawPass& pass = passes[i];
         const Material& m = *pass.material;
-        // Where the sonar's rings are this frame picks its variant.
-        const bool sonar = ShaderKind(pass.key & key_bits::kKindMask) == ShaderKind::Sonar;
-        SonarPulses pulses;
+        const std::uint32_t index = pass.key & key_bits::kKindMask;
+        const EffectKind* effect = index ? EffectKinds::instance().kind(index) : nullptr;
+        EffectDraw effect_draw;
         std::uint32_t key = pass.key;
         const float glow = glow_gain * glow_shares[i];
-        if (glow <= 0.f && !sonar) key |= key_bits::kNoGlow;
-        if (glow_gain <= 0.f && !sonar) key |= key_bits::kNoDither;
-        if (sonar) {
-            pulses = sonar_pulses(m, f.time);
-            keep_visible_pulses(pulses, m, *pass.item);
-            if (pulses.strength[1] > 0) key |= kSonarEcho;
-            if (clip_distances) key |= kSonarClip;
+        if (effect) {  // what the kind gives for this draw picks its variant
+            if (effect->draw) effect->draw(m, *pass.item, f.time, effect_draw);
+            key = effect_key(index, *effect, effect_draw.variant, clip_distances);
+        } else {  // the glow-off variants are the standard shader's
+            if (glow <= 0.f) key |= key_bits::kNoGlow;
+            if (glow_gain <= 0.f) key |= key_bits::kNoDither;
         }
         Program3D* p = program(key);
         if (!p) continue;
@@ -465,23 +468,28 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, const fl
         glUniformMatrix3fv(p->normal_mat, 1, GL_FALSE, glm::value_ptr(nm));
         glUniform1f(p->glow_gain, glow);
         bool scissored = false, clipped = false;
-        if (sonar) {
+        if (effect) {
+            glUniform1f(p->inflate, effect_draw.inflate);
+            for (std::size_t v = 0; v < effect->uniforms.size(); ++v) {
+                const glm::vec4& value = effect_draw.values[v];
+                glUniform4f(p->values[v], value.x, value.y, value.z, value.w);
+            }
+        }
+        if (effect && effect->axial) {
             int box[4];
-            if (sonar_screen_box(pulses, *pass.item, view_proj, scene_w, scene_h, box)) {
+            if (reach_screen_box(effect_draw, *pass.item, view_proj, scene_w, scene_h, box)) {
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(box[0], box[1], box[2], box[3]);
                 scissored = true;
             }
-            // The rasteriser shades only the slab where the rings show, not
-            // the whole arch the screen box still holds.
+            // The rasteriser shades only the slab where the effect shows,
+            // not the whole mesh the screen box still holds.
             if (p->reach >= 0) {
-                glUniform2f(p->reach, pulses.reach_lo, pulses.reach_hi);
+                glUniform2f(p->reach, effect_draw.reach_lo, effect_draw.reach_hi);
                 glEnable(kClipDistance0);
                 glEnable(kClipDistance0 + 1);
                 clipped = true;
             }
-            glUniform4f(p->rings, pulses.front[0], pulses.strength[0], pulses.front[1], pulses.strength[1]);
-            glUniform1f(p->ring_width, pulses.width);
             glUniform3f(p->origin, world[3].x, world[3].y, world[3].z);
             glm::vec3 axis = glm::vec3(world[2]);
             axis = glm::length(axis) > 1e-8f ? glm::normalize(axis) : glm::vec3(0, 0, 1);
@@ -501,45 +509,45 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, const fl
 
 // Each variant of a ready material's key that a run can turn to: emitting
 // or not (the reveal glow, the X-ray sweep), with its own image or one a run
-// gives it, with the glow of the environment as it is now.
+// gives it, with the glow of the environment as it is now; an effect's
+// variants as its kind lists them.
 void GlRenderer::Impl::plan_variants(const Environment& env) {
     using namespace key_bits;
     ready_glow = env.glow && env.glow_intensity > 0.f;
     for (const auto& owner : ready_materials)
         for (const Material* m = owner.get(); m; m = m->next_pass.get()) {
-            const ShaderKind kind = shader_kind(*m);
-            if (kind == ShaderKind::Sonar) {  // with its second ring and without
-                const std::uint32_t sonar = std::uint32_t(kind) | (clip_distances ? kSonarClip : 0u);
-                for (std::uint32_t key : {sonar, sonar | kSonarEcho})
-                    if (ready_done.insert(std::uint64_t(key) << 32).second) ready_queue.push_back({key, owner, nullptr});
-                continue;
-            }
+            const std::uint32_t index = effect_index(*m);
+            const EffectKind* effect = EffectKinds::instance().kind(index);
             std::vector<const Texture*> images = {m->albedo_texture.get()};
             for (const auto& t : m->run_textures) images.push_back(t.get());
             const std::uint32_t base = shader_key(*m) & ~(kNoEmission | kNoTexture);
-            for (const Texture* image : images)
-                for (bool emits : {false, true}) {
-                    std::uint32_t key = base;
-                    if (kind == ShaderKind::Standard) {
-                        if (!emits) key |= kNoEmission;
-                        if (!image) key |= kNoTexture;
-                    } else if (emits) {
-                        continue;
-                    }
-                    if (!ready_glow) key |= kNoGlow | kNoDither;
-                    // The state the driver builds its code for: the blend, the
-                    // face culling, and how the image is sampled.
-                    const bool pot = image && (image->width & (image->width - 1)) == 0 &&
-                                     (image->height & (image->height - 1)) == 0;
-                    const std::uint64_t state = std::uint64_t(to_blend(effective_blend(*m))) |
-                                                std::uint64_t(is_blended(*m)) << 3 | std::uint64_t(m->on_top) << 9 |
-                                                std::uint64_t(m->cull_back) << 4 |
-                                                std::uint64_t(image != nullptr) << 5 |
-                                                std::uint64_t(image && image->mipmaps) << 6 |
-                                                std::uint64_t(image && image->repeat) << 7 | std::uint64_t(pot) << 8;
+            for (const Texture* image : images) {
+                // The state the driver builds its code for: the blend, the
+                // face culling, and how the image is sampled.
+                const bool pot = image && (image->width & (image->width - 1)) == 0 &&
+                                 (image->height & (image->height - 1)) == 0;
+                const std::uint64_t state = std::uint64_t(to_blend(effective_blend(*m))) |
+                                            std::uint64_t(is_blended(*m)) << 3 | std::uint64_t(m->on_top) << 9 |
+                                            std::uint64_t(m->cull_back) << 4 | std::uint64_t(image != nullptr) << 5 |
+                                            std::uint64_t(image && image->mipmaps) << 6 |
+                                            std::uint64_t(image && image->repeat) << 7 | std::uint64_t(pot) << 8;
+                auto plan = [&](std::uint32_t key) {
                     if (ready_done.insert(std::uint64_t(key) << 32 | state).second)
                         ready_queue.push_back({key, owner, image});
+                };
+                if (effect) {
+                    for (std::uint32_t variant : effect->ready_variants)
+                        plan(effect_key(index, *effect, variant, clip_distances));
+                    continue;
                 }
+                for (bool emits : {false, true}) {
+                    std::uint32_t key = base;
+                    if (!emits) key |= kNoEmission;
+                    if (!image) key |= kNoTexture;
+                    if (!ready_glow) key |= kNoGlow | kNoDither;
+                    plan(key);
+                }
+            }
         }
 }
 
@@ -572,8 +580,8 @@ void GlRenderer::Impl::ready_some(const RenderFrame& f, const Environment& env) 
         const bool blended = is_blended(m);
         st.depth(!blended || !m.on_top, !blended);
         st.blend(blended ? to_blend(effective_blend(m)) : Blend::Off);
-        const bool clipped = (d.key & kSonarClip) && p->reach >= 0;
-        if (clipped) {  // as the sonar is drawn: only where its rings show
+        const bool clipped = (d.key & kReachClip) && p->reach >= 0;
+        if (clipped) {  // as an axial effect is drawn: only where it shows
             glUniform2f(p->reach, -1e6f, 1e6f);
             glEnable(kClipDistance0);
             glEnable(kClipDistance0 + 1);

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/effect_kinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,13 +61,13 @@ const GlowPlan::SurfaceBounds& GlowPlan::bounds_of(const Mesh& mesh) {
 
 float GlowPlan::add(const DrawItem& item, const Material& m, std::uint32_t key) {
     if (!on_) return 0.f;
-    const ShaderKind kind = ShaderKind(key & key_bits::kKindMask);
-    // The sonar's rings span the tunnel: they keep their whole glow.
-    if (kind == ShaderKind::Sonar) return 1.f;
     glm::vec3 glow(0);
-    if (kind == ShaderKind::Shield) {
-        // The shield's skin glows at its rim: about a fifth of its tint over the whole.
-        glow = rgb(m.albedo) * glm::vec3(0.3f, 0.9f, 1.f) * (0.2f * m.albedo.a);
+    if (const std::uint32_t index = key & key_bits::kKindMask) {
+        // An effect without a glow of its own (light that spans the scene)
+        // keeps its whole glow.
+        const EffectKind* kind = EffectKinds::instance().kind(index);
+        if (!kind || !kind->glow) return 1.f;
+        glow = kind->glow(m);
     } else {
         // Non-emitting surfaces glow only where their light passes the
         // threshold: floors and walls, lit evenly, keep it all.

@@ -1,11 +1,13 @@
-#include "platform/render/gl/sonar_pulses.h"
+#include "game/sonar_pulses.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/render/gl/draw_list.h"
 
-namespace plat::gl {
+namespace game {
+
+using plat::gl::material_param;
 
 namespace {
 
@@ -28,7 +30,7 @@ float ring_peak(float front, float strength, float width, float lo, float hi) {
 
 }  // namespace
 
-SonarPulses sonar_pulses(const Material& m, double time) {
+SonarPulses sonar_pulses(const plat::Material& m, double time) {
     SonarPulses p;
     const float interval = std::max(material_param(m, "interval", 2.f), 0.05f);
     const float shift = material_param(m, "shift_dist", 2.f), speed = material_param(m, "speed", 18.f);
@@ -45,7 +47,7 @@ SonarPulses sonar_pulses(const Material& m, double time) {
     return p;
 }
 
-float keep_visible_pulses(SonarPulses& p, const Material& m, const DrawItem& item) {
+float keep_visible_pulses(SonarPulses& p, const plat::Material& m, const plat::DrawItem& item) {
     if (!item.mesh) return 0.f;
     const glm::vec3 c = glm::vec3(m.albedo.r, m.albedo.g, m.albedo.b) +
                         glm::vec3(m.emission.r, m.emission.g, m.emission.b) * m.emission_energy;
@@ -88,4 +90,4 @@ float keep_visible_pulses(SonarPulses& p, const Material& m, const DrawItem& ite
     return peak;
 }
 
-}  // namespace plat::gl
+}  // namespace game

@@ -7,7 +7,7 @@
 uniform vec4 u_albedo;    // ring colour; alpha scales the strength
 uniform vec3 u_emission;
 uniform vec4 u_rings;     // the pulse's crest distance and strength, then its echo's
-uniform float u_ring_width;
+uniform vec4 u_ring_shape;  // x: the width of a ring's crest
 
 in vec3 v_world;
 in vec3 v_normal;
@@ -17,7 +17,7 @@ in float v_axial;         // distance ahead of the origin along the axis
 layout(location = 0) out vec4 o_color;
 
 float ring(float d) {  // d < 0: already swept
-    float width = u_ring_width;
+    float width = u_ring_shape.x;
     float crest = exp2(d * d * (-1.442695 / (width * width)));
     float wake = d < 0.0 ? exp2(d * (1.442695 / (width * 6.0))) : 0.0;
     // Scan lines in the wake: a narrow bump every 1.5 widths (a polynomial

@@ -4,7 +4,7 @@
 // all out of its mesh's reach (most of each interval) is not drawn at all.
 #include "platform/render/frame.h"
 
-namespace plat::gl {
+namespace game {
 
 struct SonarPulses {
     float front[2] = {0, 0};     // distance of each ring's crest ahead of the origin
@@ -16,14 +16,14 @@ struct SonarPulses {
 };
 
 // From the material's `shift_dist`, `interval`, `speed` and `width` at `time`.
-SonarPulses sonar_pulses(const Material& m, double time);
+SonarPulses sonar_pulses(const plat::Material& m, double time);
 
 // The brightest a pixel of `item` can get from these pulses, in output units;
 // pulses that add nothing visible on it get strength 0, and the reach of the
 // others is noted.
-float keep_visible_pulses(SonarPulses& p, const Material& m, const DrawItem& item);
+float keep_visible_pulses(SonarPulses& p, const plat::Material& m, const plat::DrawItem& item);
 
 // Below this the sonar adds nothing that an 8-bit target keeps.
 constexpr float kSonarInvisible = 0.25f / 255.f;
 
-}  // namespace plat::gl
+}  // namespace game
