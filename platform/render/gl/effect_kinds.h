@@ -64,7 +64,8 @@ public:
     static constexpr std::uint32_t kMaxKinds = 3;  // the kind's index fits the key's two low bits
 
     static EffectKinds& instance();
-    // Registers a kind, or replaces the one of the same name in its place.
+    // Registers a kind, or replaces the one of the same name in its place
+    // (a renderer keeps the programs it has built of the one before).
     // False when all kMaxKinds places are taken or the kind asks for more
     // values or variant bits than a draw carries.
     bool add(EffectKind kind);
