@@ -2,7 +2,9 @@
 // first second, a run through every look (the X-ray sweep, a last chance
 // that runs out, the death tint and the continue, slow motion, the past
 // world and back, leaving for the menu) links no shader program and uploads
-// no image, on both GL paths. Each would stall the frame it first shows in.
+// no image, on both GL paths and at each graphics preset (the lowest draws
+// without the glow, in variants of its own). Each would stall the frame it
+// first shows in.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,7 +59,14 @@ wait 1
 expect G.in_game false
 )";
 
-class Readiness : public ::testing::TestWithParam<bool> {};
+struct Path {
+    bool gles;
+    const char* quality;
+};
+
+void PrintTo(const Path& p, std::ostream* os) { *os << (p.gles ? "GLES 3.0 " : "GL 3.3 ") << p.quality; }
+
+class Readiness : public ::testing::TestWithParam<Path> {};
 
 TEST_P(Readiness, NothingIsBuiltOrUploadedAfterTheMenusFirstSecond) {
     const fs::path work = fs::temp_directory_path() / ("catrun-ready-" + std::to_string(std::random_device{}()));
@@ -72,20 +81,25 @@ TEST_P(Readiness, NothingIsBuiltOrUploadedAfterTheMenusFirstSecond) {
     cli.stats = true;
     cli.width = 640;
     cli.height = 360;
-    cli.gles = GetParam();
+    cli.gles = GetParam().gles;
+    cli.quality = GetParam().quality;
     std::ostringstream out, err;
     ASSERT_EQ(game::run_script_file(cli, out, err), 0) << err.str();
     std::smatch m;
     const std::string text = out.str();
     ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(stats: made after the first second: programs (\d+), images (\d+))")))
         << text;
-    EXPECT_EQ(m[1], "0") << "shader programs linked during play";
-    EXPECT_EQ(m[2], "0") << "images uploaded during play";
+    EXPECT_EQ(m[1].str(), "0") << "shader programs linked during play";
+    EXPECT_EQ(m[2].str(), "0") << "images uploaded during play";
     std::error_code ec;
     fs::remove_all(work, ec);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPaths, Readiness, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "GLES3" : "GL33"); });
+INSTANTIATE_TEST_SUITE_P(BothPathsEachPreset, Readiness,
+                         ::testing::Values(Path{false, "high"}, Path{true, "high"}, Path{false, "medium"},
+                                           Path{true, "medium"}, Path{false, "low"}, Path{true, "low"}),
+                         [](const auto& info) {
+                             return std::string(info.param.gles ? "GLES3_" : "GL33_") + info.param.quality;
+                         });
 
 }  // namespace

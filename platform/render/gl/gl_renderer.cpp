@@ -430,7 +430,10 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, const fl
                                    const RenderFrame& f, const Environment& env, const glm::mat4& view_proj) {
     st.depth(true, !blended);
     if (!blended) st.blend(Blend::Off);
-    const float glow_gain = 2.5f * std::max(env.glow_intensity, 0.f);  // shares are 0 with the glow off
+    // With the environment's glow off its intensity is kept for when it is on
+    // again, but nothing glows and the colours go out undithered (the
+    // variants readiness makes for it).
+    const float glow_gain = env.glow ? 2.5f * std::max(env.glow_intensity, 0.f) : 0.f;
     for (std::size_t i = 0; i < passes.size(); ++i) {
         const DrawPass& pass = passes[i];
         const Material& m = *pass.material;
