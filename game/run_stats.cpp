@@ -95,8 +95,9 @@ void print_stats(std::ostream& out, const RunStats& s) {
     line(out, "stats: frame time p50 %s ms, p95 %s ms, p99 %s ms, max %s ms, over 16.7 ms %zu, over 33.3 ms %zu",
          milliseconds_text(t.p50).c_str(), milliseconds_text(t.p95).c_str(), milliseconds_text(t.p99).c_str(),
          milliseconds_text(t.max).c_str(), t.over_16, t.over_33);
-    line(out, "stats: made after the first second: programs %ld, images %ld", s.frame_times->programs_linked_after(),
-         s.frame_times->textures_uploaded_after());
+    line(out, "stats: made after the first second: programs %ld, images %ld, draw states %ld",
+         s.frame_times->programs_linked_after(), s.frame_times->textures_uploaded_after(),
+         s.frame_times->states_first_drawn_after());
 }
 
 }  // namespace game

@@ -28,6 +28,9 @@ public:
     // image stalled a frame of play.
     long programs_linked_after() const { return settled_ ? last_.programs_linked - settled_at_.programs_linked : 0; }
     long textures_uploaded_after() const { return settled_ ? last_.texture_uploads - settled_at_.texture_uploads : 0; }
+    long states_first_drawn_after() const {
+        return settled_ ? last_.states_first_drawn - settled_at_.states_first_drawn : 0;
+    }
 
 private:
     std::vector<double> ms_;

@@ -71,6 +71,10 @@ struct RenderStats {
     // GPU work made so far, that a frame stalls on: shader programs linked
     // and images uploaded (zero for a renderer without a GPU).
     long programs_linked = 0, texture_uploads = 0;
+    // Draws in a state not drawn before: a program in a blend, a culling and
+    // a way of sampling its image. A software rasteriser builds its code for
+    // each such state when it is first drawn.
+    long states_first_drawn = 0;
 };
 
 class Renderer {

@@ -2,9 +2,11 @@
 // first second, a run through every look (the X-ray sweep, a last chance
 // that runs out, the death tint and the continue, slow motion, the past
 // world and back, leaving for the menu) links no shader program and uploads
-// no image, on both GL paths and at each graphics preset (the lowest draws
-// without the glow, in variants of its own). Each would stall the frame it
-// first shows in.
+// no image and draws nothing in a state not drawn before (a program in a
+// blend, a culling, a way of sampling its image, for which a software
+// rasteriser builds code when it is first drawn), on both GL paths and at
+// each graphics preset (the lowest draws without the glow, in variants of its
+// own). Each would stall the frame it first shows in.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -87,10 +89,12 @@ TEST_P(Readiness, NothingIsBuiltOrUploadedAfterTheMenusFirstSecond) {
     ASSERT_EQ(game::run_script_file(cli, out, err), 0) << err.str();
     std::smatch m;
     const std::string text = out.str();
-    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(stats: made after the first second: programs (\d+), images (\d+))")))
+    ASSERT_TRUE(std::regex_search(
+        text, m, std::regex(R"(stats: made after the first second: programs (\d+), images (\d+), draw states (\d+))")))
         << text;
     EXPECT_EQ(m[1].str(), "0") << "shader programs linked during play";
     EXPECT_EQ(m[2].str(), "0") << "images uploaded during play";
+    EXPECT_EQ(m[3].str(), "0") << "states drawn for the first time during play (the driver builds code for each)";
     std::error_code ec;
     fs::remove_all(work, ec);
 }

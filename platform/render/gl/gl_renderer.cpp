@@ -38,6 +38,24 @@ const Environment& default_environment() {
 
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
+bool power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// How an image is sampled, as the driver builds its code for it: with mip
+// levels or not, repeated or not, each side a power of two or not.
+std::uint32_t sampling_state(const Texture* image) {
+    if (!image) return 0;
+    return 1u | std::uint32_t(image->mipmaps) << 1 | std::uint32_t(image->repeat) << 2 |
+           std::uint32_t(power_of_two(image->width)) << 3 | std::uint32_t(power_of_two(image->height)) << 4;
+}
+
+// The state a 3D draw of the material is in besides its program: the blend,
+// on top or not, the face culling, and how its image is sampled.
+std::uint32_t draw_state(const Material& m, const Texture* image) {
+    const bool blended = is_blended(m);
+    return std::uint32_t(blended ? to_blend(effective_blend(m)) : Blend::Off) | std::uint32_t(blended) << 3 |
+           std::uint32_t(blended && m.on_top) << 4 | std::uint32_t(m.cull_back) << 5 | sampling_state(image) << 6;
+}
+
 // The colour at the world's saturation, as the shaders grade it (lighting.glsl).
 glm::vec3 graded(glm::vec3 c, float saturation) {
     c = glm::clamp(c, 0.f, 1.f);
@@ -170,6 +188,12 @@ struct GlRenderer::Impl {
     std::vector<ReadyDraw> ready_queue;
     std::unordered_set<std::uint64_t> ready_done;
     bool ready_glow = false;  // the glow the plan was made for
+    // Every state drawn so far (a program with its draw_state, a 2D kind in
+    // its blend and sampling), to count the first draws of each.
+    std::unordered_set<std::uint64_t> drawn_states;
+    void drawn(std::uint64_t state) {
+        if (drawn_states.insert(state).second) ++stats.states_first_drawn;
+    }
     Mesh ready_triangle;      // a few pixels in a corner, cleared over
     DrawList list;
     UiBatcher ui;
@@ -459,6 +483,7 @@ void GlRenderer::Impl::draw_passes(const std::vector<DrawPass>& passes, const fl
         if (p->frame_stamp != frame_no) frame_uniforms(*p, f, env, view_proj);
         if (p->material != &m) material_uniforms(*p, m, env);
         st.bind_texture(0, texture_for(m.albedo_texture.get()));
+        drawn(std::uint64_t(key) << 32 | draw_state(m, m.albedo_texture.get()));
         st.bind_vao(mesh->vao);
         st.cull(m.cull_back);
         if (blended) {
@@ -525,15 +550,7 @@ void GlRenderer::Impl::plan_variants(const Environment& env) {
             for (const auto& t : m->run_textures) images.push_back(t.get());
             const std::uint32_t base = shader_key(*m) & ~(kNoEmission | kNoTexture);
             for (const Texture* image : images) {
-                // The state the driver builds its code for: the blend, the
-                // face culling, and how the image is sampled.
-                const bool pot = image && (image->width & (image->width - 1)) == 0 &&
-                                 (image->height & (image->height - 1)) == 0;
-                const std::uint64_t state = std::uint64_t(to_blend(effective_blend(*m))) |
-                                            std::uint64_t(is_blended(*m)) << 3 | std::uint64_t(m->on_top) << 9 |
-                                            std::uint64_t(m->cull_back) << 4 | std::uint64_t(image != nullptr) << 5 |
-                                            std::uint64_t(image && image->mipmaps) << 6 |
-                                            std::uint64_t(image && image->repeat) << 7 | std::uint64_t(pot) << 8;
+                const std::uint32_t state = draw_state(*m, image);
                 auto plan = [&](std::uint32_t key) {
                     if (ready_done.insert(std::uint64_t(key) << 32 | state).second)
                         ready_queue.push_back({key, owner, image});
@@ -578,6 +595,7 @@ void GlRenderer::Impl::ready_some(const RenderFrame& f, const Environment& env) 
         glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(identity));
         glUniformMatrix3fv(p->normal_mat, 1, GL_FALSE, glm::value_ptr(glm::mat3(1)));
         st.bind_texture(0, texture_for(d.texture));
+        drawn(std::uint64_t(d.key) << 32 | draw_state(m, d.texture));
         st.bind_vao(mesh->vao);
         st.cull(m.cull_back);
         const bool blended = is_blended(m);
@@ -647,10 +665,9 @@ void GlRenderer::Impl::ready_ui() {
     };
     for (UiMode mode : {UiMode::Flat, UiMode::Panel, UiMode::Shadow}) add(mode, Src::None, nullptr, 0);
     add(UiMode::Text, Src::Font, nullptr, 0);
-    std::unordered_set<int> states;
+    std::unordered_set<std::uint32_t> states;
     for (const auto& t : warmed) {
-        const bool pot = (t->width & (t->width - 1)) == 0 && (t->height & (t->height - 1)) == 0;
-        if (!states.insert(int(t->mipmaps) | int(t->repeat) << 1 | int(pot) << 2).second) continue;
+        if (!states.insert(sampling_state(t.get())).second) continue;
         add(UiMode::Textured, Src::Image, t.get(), 1.f);                   // near its own size
         if (t->mipmaps) add(UiMode::Textured, Src::Image, t.get(), 4.f);  // drawn small, from its mip levels
     }
@@ -695,6 +712,9 @@ void GlRenderer::Impl::draw_ui_batches(const float xform[4], float s, bool count
                            b.texels_per_pixel / s <= kPlainSamplingLimit;
         if (plain) glBindSampler(0, plain_samplers[b.texture->repeat ? 1 : 0]);
         st.blend(to_blend(b.blend));
+        const Texture* image = b.source == UiBatch::Source::Image ? b.texture : nullptr;
+        drawn(1ull << 63 | std::uint64_t(mode) | std::uint64_t(to_blend(b.blend)) << 4 |
+              std::uint64_t(b.source) << 8 | std::uint64_t(plain) << 12 | std::uint64_t(sampling_state(image)) << 16);
         const std::uintptr_t base = std::uintptr_t(b.first_quad) * 4 * sizeof(UiVertex);
         auto at = [&](std::size_t off) { return reinterpret_cast<const void*>(base + off); };
         const GLsizei stride = sizeof(UiVertex);
