@@ -16,6 +16,8 @@
 #include <set>
 #include <thread>
 
+#include "tests/unit/temp_folder.h"
+
 namespace fs = std::filesystem;
 using plat::Storage;
 
@@ -75,9 +77,8 @@ bool wait_for_saves(int fd, int count) {
 }
 
 TEST(StorageKill, KilledSaveNeverLeavesATornFile) {
-    char tmpl[] = "/tmp/storage_kill_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const std::string dir = test_support::make_temp_folder("storage_kill");
+    ASSERT_FALSE(dir.empty());
     Storage s(dir);
 
     std::mt19937 gen(12345);
@@ -140,7 +141,7 @@ TEST(StorageKill, KilledSaveNeverLeavesATornFile) {
     EXPECT_GE(rounds, 50);
     EXPECT_GE(torn_temporaries, rounds / 10) << "few kills landed inside a save";
     EXPECT_GE(distinct.size(), size_t(rounds / 3)) << "few saves finished between kills";
-    fs::remove_all(dir);
+    test_support::remove_temp_folder(dir);
 }
 
 }  // namespace

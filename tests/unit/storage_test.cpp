@@ -17,6 +17,8 @@
 #include <regex>
 #include <set>
 
+#include "tests/unit/temp_folder.h"
+
 namespace fs = std::filesystem;
 using plat::Storage;
 
@@ -25,15 +27,10 @@ namespace {
 class StorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/storage_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
+        root = test_support::make_temp_folder("storage_test");
+        ASSERT_FALSE(root.empty());
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { test_support::remove_temp_folder(root); }
     std::set<std::string> names() const {
         std::set<std::string> out;
         for (auto& e : fs::directory_iterator(root)) out.insert(e.path().filename().string());

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/services/storage.h"
+#include "tests/unit/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,14 +20,10 @@ namespace {
 class StorageWriter : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/storage_writer_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
+        root = test_support::make_temp_folder("storage_writer");
+        ASSERT_FALSE(root.empty());
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { test_support::remove_temp_folder(root); }
     std::string on_disk(const std::string& name) const {
         std::ifstream in(fs::path(root) / name, std::ios::binary);
         std::stringstream ss;
