@@ -3,8 +3,10 @@
 // replaced, lost from memory or silently dropped.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -327,6 +329,25 @@ TEST_F(SaveFaults, ASecondGameOnTheFolderNeverSavesOverTheFirst) {
 
 namespace {
 
+// Root writes into any folder by its capability to override file
+// permissions. Giving that up (and its kin) leaves root the owner's rights
+// alone, so a folder without write permission refuses it, while the game's
+// data, wherever the tree was checked out (a private temporary folder
+// too), stays readable to its owner. False when the capabilities cannot be
+// changed.
+bool give_up_overriding_permissions() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, caps) != 0) return false;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        const unsigned bit = 1u << (cap % 32);
+        caps[cap / 32].effective &= ~bit;
+        caps[cap / 32].permitted &= ~bit;
+        caps[cap / 32].inheritable &= ~bit;
+    }
+    return syscall(SYS_capset, &header, caps) == 0;
+}
+
 // A damaged save in a folder the game cannot write (read-only): it cannot be
 // kept aside, so every save is held back, and the player is told once, as
 // for the other failures (they were never told). Run in a child that may
@@ -340,7 +361,7 @@ TEST_F(SaveFaults, ADamagedSaveInAReadOnlyFolderIsToldOnce) {
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec, ec);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        if (geteuid() == 0 && !give_up_overriding_permissions()) _exit(3);
         if (access(dir.c_str(), W_OK) == 0) _exit(4);  // the folder must refuse this child
         int fails = 0;
         auto check = [&](bool ok, const char* what) {
@@ -350,6 +371,7 @@ TEST_F(SaveFaults, ADamagedSaveInAReadOnlyFolderIsToldOnce) {
             }
         };
         boot();
+        if (!game || ::testing::Test::HasFatalFailure()) _exit(5);
         frames(2);
         check(notice() == "Your saved progress cannot be read. It is left untouched, and nothing is saved over it.",
               "the player is told");
@@ -372,8 +394,9 @@ TEST_F(SaveFaults, ADamagedSaveInAReadOnlyFolderIsToldOnce) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-    EXPECT_NE(WEXITSTATUS(status), 3) << "cannot give up root";
+    EXPECT_NE(WEXITSTATUS(status), 3) << "cannot give up root's override of file permissions";
     EXPECT_NE(WEXITSTATUS(status), 4) << "the folder stayed writable";
+    EXPECT_NE(WEXITSTATUS(status), 5) << "the game did not boot in the child";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's lines above";
     std::ifstream in(dir / kFile);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), damaged);
